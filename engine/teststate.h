@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The state of the test run, shared by the window's handlers.
+
+// The test's bare file name as set by the catalogue; NewTest turns it into "data/" + name.
+extern QString TestFile;
+extern int32_t QuestCount;
+extern int32_t AnswerCount;
+extern int32_t QuestIndex;
+// 64 bits: a long test of large scores must not wrap around.
+extern int64_t TotalScore;
+extern int32_t ScoreOne;
+extern int32_t ScoreTwo;
+extern int32_t ScoreThree;
+// Set once the verdict walk has left only the verdict lines.
+extern bool ResultFound;

@@ -1,0 +1,99 @@
+#include "platform/forms.h"
+
+#include "platform/dialogs.h"
+#include "platform/sysutils.h"
+
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+QString MessageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+// The last line of defence: an exception thrown from an event Qt delivers
+// directly, outside DispatchEvent, is still shown rather than ending the program.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (Application)
+                Application->HandleException(std::current_exception());
+            return true;
+        }
+    }
+};
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : qt_(std::make_unique<GuardedApplication>(argc, argv)) {
+    // One look everywhere, whatever desktop the program runs on.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    delete mainForm_;
+    Application = nullptr;
+}
+
+int TApplication::Run() {
+    if (mainForm_)
+        mainForm_->show();
+    return qt_->exec();
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    ShowErrorBox(MessageOf(error));
+}
+
+void DispatchEvent(const std::function<void()>& handler) {
+    if (!handler)
+        return;
+    try {
+        handler();
+    } catch (...) {
+        if (Application)
+            Application->HandleException(std::current_exception());
+    }
+}
+
+TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    client_->setFixedSize(clientWidth, clientHeight);
+    setCentralWidget(client_);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(width() / 2, height() / 2));
+    }
+}

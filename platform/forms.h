@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class TForm;
+
+// The application object: title, main form, message loop and the handler that
+// shows every exception escaping an event handler.
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Caption of message and error boxes; the window's own caption is separate.
+    QString Title;
+
+    void Initialize() {}
+    // Creates the form; the first form created is the main form.
+    template <class Form> void CreateForm(Form*& form) {
+        form = new Form();
+        if (!mainForm_)
+            mainForm_ = form;
+    }
+    // Shows the main form and runs the message loop until it is closed.
+    int Run();
+    // Shows the exception in the error box; the program goes on.
+    void HandleException(std::exception_ptr error);
+    QApplication& Qt() { return *qt_; }
+
+private:
+    std::unique_ptr<QApplication> qt_;
+    TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// Runs an event handler. An exception escaping it ends the handler only: it
+// goes to Application->HandleException and never reaches Qt.
+void DispatchEvent(const std::function<void()>& handler);
+
+// A top-level window with a fixed client area under its menu bar, centred on
+// the screen when first shown; it can be minimised but not resized or maximised.
+class TForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm(int clientWidth, int clientHeight);
+    // The area below the menu bar that the form's controls fill.
+    QWidget* Client() const { return client_; }
+    void Close() { close(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* client_;
+    bool centred_ = false;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// A list of text lines, zero-based, read from Windows-1251 files. The raw bytes
+// are kept in one piece and a line is decoded when it is asked for: Windows-1251
+// has one character per byte, so loading a large file costs one pass and four
+// bytes per line, and deleting from the front costs nothing per remaining line.
+class TStrings {
+public:
+    // Lines longer than this are read as their first MaxLineLength characters.
+    static constexpr int64_t MaxLineLength = 4096;
+
+    // Largest file LoadFromFile accepts, in bytes; a larger one raises
+    // ECapacityError before anything is read. A hand-written test takes a few
+    // kilobytes and a generated file of a million lines about 20 MB, while the
+    // worst file within the limit (nothing but line breaks) needs about 160 MB.
+    static constexpr int64_t Capacity = int64_t(32) * 1024 * 1024;
+
+    // Called after every change; the memo uses it to redraw.
+    std::function<void()> OnChange;
+
+    void Clear();
+    // Replaces the list by the file's lines, as LoadFromBytes. Throws EFOpenError
+    // when the file cannot be read and ECapacityError when it is larger than
+    // Capacity; the list is then unchanged.
+    void LoadFromFile(const QString& path);
+    // Replaces the list by the lines of Windows-1251 text: the text ends at its
+    // first NUL; CR LF, lone CR and lone LF each end a line; a final line break
+    // adds no empty line.
+    void LoadFromBytes(QByteArray bytes);
+    // The lines joined by line feeds.
+    QString Text() const;
+
+    int64_t Count() const { return int64_t(starts_.size() - first_); }
+    // The line's first MaxLineLength characters; empty for an index outside the list.
+    QString operator[](int64_t index) const;
+    // Removes one line; an index outside the list changes nothing.
+    void Delete(int64_t index);
+    // Removes the first count lines (all of them when count exceeds Count()).
+    void DeleteFirst(int64_t count);
+    // Removes the line at index and every line after it.
+    void Truncate(int64_t index);
+    // Index of the first line equal to text, letter case ignored; -1 when none.
+    int64_t IndexOf(const QString& text) const;
+
+private:
+    // Length in bytes of the line starting at start, stopping early at limit.
+    int64_t LineLength(uint32_t start, int64_t limit) const;
+    QString Decode(uint32_t start, int64_t length) const;
+    void Changed();
+
+    QByteArray bytes_;
+    std::vector<uint32_t> starts_; // offset of each line in bytes_
+    size_t first_ = 0;             // lines before first_ have been deleted
+};

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a build needs, or says how to.
+# Usage: scripts/deps.sh run|test
+set -euo pipefail
+
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins fonts-liberation2)
+if [ "${1:-run}" = test ]; then
+    packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
+               clang libclang-rt-14-dev)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+command="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run as root: apt-get update && $command" >&2
+    exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+$command

@@ -1,0 +1,49 @@
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+BoxRecorder::BoxRecorder()
+    : previous_(SetBoxPresenter([this](const BoxRequest& box) { boxes_.push_back(box); })) {}
+
+BoxRecorder::~BoxRecorder() {
+    SetBoxPresenter(previous_);
+}
+
+QString BoxRecorder::OnlyText() const {
+    EXPECT_EQ(boxes_.size(), 1u);
+    return boxes_.empty() ? QString() : boxes_.back().text;
+}
+
+DataFolder::DataFolder() : previous_(QDir::currentPath()) {
+    QDir(dir_.path()).mkdir(QStringLiteral("data"));
+    QDir::setCurrent(dir_.path());
+}
+
+DataFolder::~DataFolder() {
+    QDir::setCurrent(previous_);
+}
+
+void DataFolder::Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(dir_.path() + QStringLiteral("/data/") + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void DataFolder::WriteLines(const QString& name, const QStringList& lines) const {
+    Write(name, JoinLines(lines));
+}
+
+QByteArray Cp1251(const QString& text) {
+    QStringEncoder encoder("windows-1251");
+    return encoder.encode(text);
+}
+
+QByteArray JoinLines(const QStringList& lines, const QByteArray& lineBreak) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += Cp1251(line) + lineBreak;
+    return bytes;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+#include <QMenu>
+
+#include <cstdint>
+
+// The main window: the catalogue of tests, the question panel and the result
+// view stacked over one another, a menu bar, and every handler and test operation.
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    TForm1();
+
+    // Layers, bottom to top as created; the one in front is the one seen.
+    TMemo* Memo;
+    TPanel* pnTest;
+    TPanel* pnMenu;
+
+    TLabel* lbQuest;
+    TBevel* Bevel1;
+    TLabel* lbOne;
+    TLabel* lbTwo;
+    TLabel* lbThree;
+
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label9;
+    TLabel* Label6;
+    TLabel* Label4;
+    TLabel* Label8;
+    TLabel* Label5;
+    TLabel* Label7;
+    TLabel* Label3;
+    TLabel* Label16;
+
+    QMenuBar* MainMenu1;
+    QMenu* N1;
+    TMenuItem* N5;
+    QAction* N6;
+    TMenuItem* N4;
+
+    // Catalogue: each title starts its test.
+    void Label1Click(TObject* Sender);
+    void Label2Click(TObject* Sender);
+    void Label3Click(TObject* Sender);
+    void Label4Click(TObject* Sender);
+    void Label5Click(TObject* Sender);
+    void Label6Click(TObject* Sender);
+    void Label7Click(TObject* Sender);
+    void Label8Click(TObject* Sender);
+    void Label9Click(TObject* Sender);
+    void Label16Click(TObject* Sender);
+    // Shared by all titles; they act on the sender only.
+    void Label1MouseMove(TObject* Sender, int X, int Y);
+    void Label1MouseLeave(TObject* Sender);
+
+    // Question panel.
+    void lbOneClick(TObject* Sender);
+    void lbTwoClick(TObject* Sender);
+    void lbThreeClick(TObject* Sender);
+    void lbOneMouseMove(TObject* Sender, int X, int Y);
+    void lbTwoMouseMove(TObject* Sender, int X, int Y);
+    void lbThreeMouseMove(TObject* Sender, int X, int Y);
+    void pnTestMouseMove(TObject* Sender, int X, int Y);
+
+    // Menu.
+    void N5Click(TObject* Sender);
+    void N4Click(TObject* Sender);
+
+    // The test run, over the test loaded into Memo->Lines.
+    void NewTest();
+    void ReadQuest();
+    void AnswerQuest(int32_t Score);
+    void TestResult();
+    void SelectResult();
+
+private:
+    void CreateMenu();
+    void CreateCatalogue();
+    void CreateQuestionPanel();
+    void CreateMemo();
+    TLabel* AddTitle(int top, const QString& caption, void (TForm1::*click)(TObject*));
+    TLabel* AddQuestionLabel(const QRect& geometry, const QString& name, const QColor& color);
+    void HighlightAnswer(TLabel* answer);
+};
+
+extern TForm1* Form1;
