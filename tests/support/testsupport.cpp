@@ -47,3 +47,16 @@ QByteArray JoinLines(const QStringList& lines, const QByteArray& lineBreak) {
         bytes += Cp1251(line) + lineBreak;
     return bytes;
 }
+
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QStringList& lines, std::ostream* os) {
+    *os << '{';
+    for (const QString& line : lines) {
+        PrintTo(line, os);
+        *os << (&line == &lines.back() ? "" : ", ");
+    }
+    *os << '}';
+}

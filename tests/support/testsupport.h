@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <vector>
 
 // Records every message and error box instead of showing it, for as long as it lives.
@@ -39,6 +40,10 @@ private:
     QTemporaryDir dir_;
     QString previous_;
 };
+
+// Readable failure messages for Qt strings.
+void PrintTo(const QString& text, std::ostream* os);
+void PrintTo(const QStringList& lines, std::ostream* os);
 
 QByteArray Cp1251(const QString& text);
 // Lines joined by the given break, with a break after the last one.

@@ -1,0 +1,39 @@
+#include "support/testform.h"
+
+QStringList TestLines(const std::vector<QStringList>& scores, const QStringList& results) {
+    const int answers = scores.empty() ? 2 : int(scores[0].size());
+    QStringList lines{QString::number(scores.size()), QString::number(answers)};
+    for (size_t i = 0; i < scores.size(); ++i) {
+        lines << QStringLiteral("Вопрос %1").arg(i);
+        for (int k = 0; k < scores[i].size(); ++k)
+            lines << QStringLiteral("Ответ %1.%2").arg(i).arg(k + 1) << scores[i][k];
+    }
+    return lines << QStringLiteral("***") << results;
+}
+
+QStringList LinesOf(const TStrings& list) {
+    QStringList lines;
+    for (int64_t i = 0; i < list.Count(); ++i)
+        lines << list[i];
+    return lines;
+}
+
+void FormTest::Start(const QStringList& lines) {
+    folder.WriteLines(QStringLiteral("exin.tst"), lines);
+    Click(form.Label1);
+}
+
+QWidget* FormTest::Front() const {
+    const QObjectList& layers = form.Client()->children();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        auto* widget = qobject_cast<QWidget*>(*it);
+        if (widget && !widget->isHidden())
+            return widget;
+    }
+    return nullptr;
+}
+
+QStringList FormTest::Captions() const {
+    return {form.lbQuest->Caption(), form.lbOne->Caption(), form.lbTwo->Caption(),
+            form.lbThree->Caption()};
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "support/testsupport.h"
+#include "ui/testmain.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Lines of a description file: question i reads "Вопрос i", its answer k "Ответ i.k"
+// and that answer's score line is scores[i][k]; then the spacer and the results.
+QStringList TestLines(const std::vector<QStringList>& scores, const QStringList& results);
+
+QStringList LinesOf(const TStrings& list);
+
+// The window on a fresh data/ folder, shown offscreen, with boxes recorded.
+class FormTest : public testing::Test {
+protected:
+    FormTest() { form.show(); }
+
+    // Writes data/exin.tst and clicks its catalogue title.
+    void Start(const QStringList& lines);
+    void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+    // The layer the user sees: the last shown one among the stacked three.
+    QWidget* Front() const;
+    QStringList Captions() const;
+
+    DataFolder folder;
+    BoxRecorder boxes;
+    TForm1 form;
+};
