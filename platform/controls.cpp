@@ -85,11 +85,17 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     pressed_ = false;
-    if (click)
-        DispatchEvent([&] {
-            if (OnClick)
-                OnClick(this);
-        });
+    if (!click)
+        return;
+    DispatchEvent([&] {
+        if (OnClick)
+            OnClick(this);
+    });
+    // A click that brought another control up under the mouse has left this
+    // label; say so now, as the user sees it, not at the next mouse move.
+    const QPoint at = mapTo(window(), event->position().toPoint());
+    if (window()->childAt(at) != this)
+        leaveEvent(nullptr);
 }
 
 void TLabel::mouseMoveEvent(QMouseEvent* event) {

@@ -20,6 +20,7 @@ QStringList LinesOf(const TStrings& list) {
 
 void FormTest::Start(const QStringList& lines) {
     folder.WriteLines(QStringLiteral("exin.tst"), lines);
+    form.N5->trigger();
     Click(form.Label1);
 }
 

@@ -21,7 +21,7 @@ class FormTest : public testing::Test {
 protected:
     FormTest() { form.show(); }
 
-    // Writes data/exin.tst and clicks its catalogue title.
+    // Writes data/exin.tst, goes back to the catalogue and clicks the test's title.
     void Start(const QStringList& lines);
     void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
     // The layer the user sees: the last shown one among the stacked three.

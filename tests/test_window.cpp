@@ -1,0 +1,278 @@
+#include "engine/teststate.h"
+#include "platform/graphics.h"
+#include "support/testform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using WindowTest = FormTest;
+
+TEST_F(WindowTest, HasItsCaptionMenuAndFixedSize) {
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Сборник психологических тестов"));
+    EXPECT_EQ(form.Client()->size(), QSize(330, 299));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user cannot resize it";
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    EXPECT_EQ(form.N1->title(), QStringLiteral("Тесты"));
+    const QList<QAction*> items = form.N1->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0], form.N5);
+    EXPECT_EQ(form.N5->text(), QStringLiteral("Список тестов"));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2], form.N4);
+    EXPECT_EQ(form.N4->text(), QStringLiteral("Выход"));
+}
+
+TEST_F(WindowTest, OpensCentredOnTheCatalogueWithNoVerdict) {
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_LE((form.geometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(Front(), form.pnMenu);
+    EXPECT_TRUE(form.Memo->isHidden());
+    EXPECT_EQ(form.Memo->toPlainText(), QString());
+    EXPECT_EQ(Captions(), (QStringList{"lbQuest", "lbOne", "lbTwo", "lbThree"}));
+}
+
+TEST_F(WindowTest, LayersFillTheClientAreaInTheirColours) {
+    for (QWidget* layer : {static_cast<QWidget*>(form.Memo), static_cast<QWidget*>(form.pnTest),
+                           static_cast<QWidget*>(form.pnMenu)})
+        EXPECT_EQ(layer->geometry(), QRect(0, 0, 330, 299));
+    EXPECT_EQ(form.pnTest->palette().color(QPalette::Window), clBlack);
+    EXPECT_EQ(form.pnMenu->palette().color(QPalette::Window), clMenu());
+    EXPECT_EQ(form.Memo->palette().color(QPalette::Base), clBlack);
+    EXPECT_EQ(form.Memo->palette().color(QPalette::Text), clLime);
+    EXPECT_EQ(form.Memo->font().pixelSize(), 11);
+    EXPECT_TRUE(form.Memo->font().bold());
+    EXPECT_TRUE(form.Memo->isReadOnly());
+    EXPECT_EQ(form.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+struct ControlCase {
+    const char* name;
+    TLabel* TForm1::*label;
+    QRect geometry;
+    QColor color;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QuestionPanelLayoutTest : public FormTest, public testing::WithParamInterface<ControlCase> {};
+
+TEST_P(QuestionPanelLayoutTest, PlacesAndDrawsTheLabel) {
+    const TLabel& label = *(form.*GetParam().label);
+    EXPECT_EQ(label.parentWidget(), form.pnTest);
+    EXPECT_EQ(label.geometry(), GetParam().geometry);
+    EXPECT_EQ(FontColor(label), GetParam().color);
+    EXPECT_EQ(label.font().pixelSize(), 11);
+    EXPECT_TRUE(label.font().bold());
+    EXPECT_FALSE(label.autoFillBackground()) << "the black panel shows through";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuestionPanelLayoutTest,
+    testing::Values(ControlCase{"lbQuest", &TForm1::lbQuest, {16, 13, 293, 66}, clYellow},
+                    ControlCase{"lbOne", &TForm1::lbOne, {16, 92, 293, 40}, clSilver},
+                    ControlCase{"lbTwo", &TForm1::lbTwo, {16, 139, 293, 41}, clSilver},
+                    ControlCase{"lbThree", &TForm1::lbThree, {16, 186, 293, 41}, clSilver}),
+    [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, DrawsTheRuleUnderTheQuestion) {
+    EXPECT_EQ(form.Bevel1->parentWidget(), form.pnTest);
+    EXPECT_EQ(form.Bevel1->geometry(), QRect(15, 83, 312, 3));
+}
+
+struct TitleCase {
+    const char* name;
+    TLabel* TForm1::*label;
+    int top;
+    const char* caption;
+    const char* file;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TitleCase kTitles[] = {
+    {"Label1", &TForm1::Label1, 13, "Экстраверт или интраверт?", "exin.tst"},
+    {"Label2", &TForm1::Label2, 38, "Умение отдыхать...", "dosug.tst"},
+    {"Label9", &TForm1::Label9, 64, "Умение отдыхать - 2", "dosug2.tst"},
+    {"Label6", &TForm1::Label6, 90, "Общительный ли Вы человек?", "obs.tst"},
+    {"Label4", &TForm1::Label4, 116, "Пессимист или оптимист?", "optim.tst"},
+    {"Label8", &TForm1::Label8, 141, "Близки ли Вы к золотой середине?", "golg.tst"},
+    {"Label5", &TForm1::Label5, 167, "Умеете ли Вы контролировать себя?", "contr.tst"},
+    {"Label7", &TForm1::Label7, 193, "Лёгкий ли у Вас характер?", "char.tst"},
+    {"Label3", &TForm1::Label3, 219, "Эмоциональная стойкость...", "emoz.tst"},
+    {"Label16", &TForm1::Label16, 245, "Как у Вас с чувством юмора?", "jumor.tst"},
+};
+
+class TitleTest : public FormTest, public testing::WithParamInterface<TitleCase> {
+protected:
+    TLabel* Title() { return form.*GetParam().label; }
+};
+
+TEST_P(TitleTest, ShowsItsCaptionInPlace) {
+    const TLabel& title = *Title();
+    EXPECT_EQ(title.parentWidget(), form.pnMenu);
+    EXPECT_EQ(title.Caption(), QString::fromUtf8(GetParam().caption));
+    EXPECT_EQ(title.pos(), QPoint(53, GetParam().top));
+    EXPECT_GE(title.height(), 13);
+    EXPECT_LE(title.height(), 17);
+    const int textWidth = title.fontMetrics().horizontalAdvance(title.Caption());
+    EXPECT_GE(title.width(), textWidth) << "no text clipped";
+    EXPECT_LE(title.geometry().right(), 329);
+    EXPECT_EQ(FontColor(title), clBlue);
+    EXPECT_EQ(title.font().pixelSize(), 13);
+    EXPECT_EQ(FontStyle(title), 0);
+    EXPECT_EQ(title.cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_P(TitleTest, ClickLooksForItsOwnFile) {
+    Click(Title());
+    EXPECT_EQ(TestFile, QStringLiteral("data/") + GetParam().file);
+    EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Файл с описанием теста не найден."));
+    EXPECT_EQ(Front(), form.pnMenu);
+}
+
+TEST_P(TitleTest, HoverUnderlinesThisTitleAlone) {
+    QTest::mouseMove(Title(), QPoint(3, 3));
+    for (const TitleCase& other : kTitles) {
+        const TLabel* label = form.*other.label;
+        EXPECT_EQ(FontStyle(*label), label == Title() ? fsUnderline : 0) << other.name;
+    }
+    QTest::mouseMove(form.pnMenu, QPoint(5, 5));
+    for (const TitleCase& other : kTitles)
+        EXPECT_EQ(FontStyle(*(form.*other.label)), 0) << other.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleTest, testing::ValuesIn(kTitles),
+                         [](const testing::TestParamInfo<TitleCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WindowTest, HoverHandlersActOnTheSenderOnly) {
+    form.Label1MouseMove(form.Label4, 0, 0);
+    EXPECT_EQ(FontStyle(*form.Label4), fsUnderline);
+    EXPECT_EQ(FontStyle(*form.Label1), 0);
+    form.Label1MouseMove(form.pnMenu, 0, 0); // not a label: ignored
+    EXPECT_EQ(FontStyle(*form.pnMenu), 0);
+    form.Label1MouseLeave(form.Label4);
+    EXPECT_EQ(FontStyle(*form.Label4), 0);
+}
+
+const QStringList kResults{"100", "Итог."};
+const QStringList kScores{"1", "2", "3"};
+
+TEST_F(WindowTest, NoTitleIsUnderlinedWhenTheCatalogueComesBack) {
+    Start(TestLines({kScores, kScores}, kResults));
+    QTest::mouseMove(form.Label1, QPoint(3, 3));
+    Click(form.Label1);
+    ASSERT_EQ(Front(), form.pnTest);
+    form.N5->trigger();
+    EXPECT_EQ(Front(), form.pnMenu);
+    EXPECT_EQ(FontStyle(*form.Label1), 0);
+}
+
+// Where the mouse goes on the question panel, and which answer is lime after it.
+struct HoverCase {
+    const char* name;
+    std::vector<TLabel * TForm1::*> path;
+    TLabel* TForm1::*lime;
+};
+
+void PrintTo(const HoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnswerHoverTest : public FormTest, public testing::WithParamInterface<HoverCase> {};
+
+TEST_P(AnswerHoverTest, HighlightsTheAnswerUnderTheMouse) {
+    Start(TestLines({kScores, kScores}, kResults));
+    for (TLabel* TForm1::*step : GetParam().path) {
+        if (step)
+            QTest::mouseMove(form.*step, QPoint(140, 20));
+        else
+            QTest::mouseMove(form.pnTest, QPoint(5, 290)); // the bare panel
+    }
+    for (TLabel* answer : {form.lbOne, form.lbTwo, form.lbThree}) {
+        const bool lime = GetParam().lime && answer == form.*GetParam().lime;
+        EXPECT_EQ(FontColor(*answer), lime ? clLime : clSilver) << answer->Caption().toStdString();
+    }
+    EXPECT_EQ(FontColor(*form.lbQuest), clYellow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerHoverTest,
+    testing::Values(HoverCase{"OverAnswerOne", {&TForm1::lbOne}, &TForm1::lbOne},
+                    HoverCase{"DownToAnswerTwo", {&TForm1::lbOne, &TForm1::lbTwo}, &TForm1::lbTwo},
+                    HoverCase{"OverAnswerThree", {&TForm1::lbThree}, &TForm1::lbThree},
+                    HoverCase{"UpOverTheQuestion", {&TForm1::lbTwo, &TForm1::lbQuest}, nullptr},
+                    HoverCase{"OntoTheBarePanel", {&TForm1::lbThree, nullptr}, nullptr}),
+    [](const testing::TestParamInfo<HoverCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TheHighlightStaysOnTheNextQuestion) {
+    Start(TestLines({kScores, kScores}, kResults));
+    QTest::mouseMove(form.lbTwo, QPoint(140, 20));
+    Click(form.lbTwo);
+    EXPECT_EQ(form.lbQuest->Caption(), QStringLiteral("Вопрос 1"));
+    EXPECT_EQ(FontColor(*form.lbTwo), clLime);
+}
+
+TEST_F(WindowTest, MovingOverTheRuleKeepsTheHighlight) {
+    Start(TestLines({kScores, kScores}, kResults));
+    QTest::mouseMove(form.lbOne, QPoint(140, 20));
+    QTest::mouseMove(form.pnTest, form.Bevel1->geometry().center());
+    EXPECT_EQ(FontColor(*form.lbOne), clLime);
+}
+
+TEST_F(WindowTest, CatalogueDuringATestCoversItAndATitleRestartsIt) {
+    Start(TestLines({kScores, kScores}, kResults));
+    Click(form.lbOne);
+    ASSERT_EQ(form.lbQuest->Caption(), QStringLiteral("Вопрос 1"));
+    form.N5->trigger();
+    EXPECT_EQ(Front(), form.pnMenu);
+    EXPECT_EQ(QuestIndex, 1) << "the run is covered, not ended";
+    Click(form.Label1);
+    EXPECT_EQ(Front(), form.pnTest);
+    EXPECT_EQ(form.lbQuest->Caption(), QStringLiteral("Вопрос 0"));
+    EXPECT_EQ(TotalScore, 0);
+}
+
+TEST_F(WindowTest, CatalogueAfterAVerdictKeepsItBehindUntilTheNextTest) {
+    Start(TestLines({kScores}, kResults));
+    Click(form.lbOne);
+    ASSERT_EQ(Front(), form.Memo);
+    QCoreApplication::processEvents(); // the view redraws when the program falls idle
+    EXPECT_EQ(form.Memo->toPlainText(), QStringLiteral("Итог."));
+
+    form.N5->trigger();
+    EXPECT_EQ(Front(), form.pnMenu);
+    EXPECT_FALSE(form.Memo->isHidden());
+    EXPECT_EQ(LinesOf(form.Memo->Lines), QStringList{"Итог."});
+
+    Click(form.Label1);
+    EXPECT_TRUE(form.Memo->isHidden());
+    EXPECT_EQ(Front(), form.pnTest);
+}
+
+TEST_F(WindowTest, ExitClosesTheWindow) {
+    form.N4->trigger();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(WindowTest, AnAmpersandMarksAnAcceleratorAndTwoDrawOne) {
+    TLabel label(form.pnMenu, QStringLiteral("Tom && Jerry"));
+    label.SetAutoSize(true);
+    const QFontMetrics metrics = label.fontMetrics();
+    EXPECT_EQ(label.width(), metrics.size(0, QStringLiteral("Tom & Jerry")).width());
+    label.SetCaption(QStringLiteral("&Tom"));
+    EXPECT_EQ(label.width(), metrics.size(0, QStringLiteral("Tom")).width());
+}
+
+} // namespace
