@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the three views from the real program, run on
+# a private X server over the shipped tests in data/:
+#   docs/catalogue.png  the list of tests
+#   docs/question.png   a question of the first test, the pointer on an answer
+#   docs/verdict.png    that test's verdict
+# Usage: scripts/screenshots.sh [PROGRAM]
+# Without PROGRAM it builds build/release first. Needs xvfb, xdotool and
+# imagemagick (scripts/deps.sh test installs them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for tool in Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null || {
+        echo "screenshots.sh: '$tool' is missing; run scripts/deps.sh test" >&2
+        exit 1
+    }
+done
+
+if [ $# -ge 1 ]; then
+    program=$(realpath "$1")
+else
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build build/release --target psytests -j"$(nproc)"
+    program=$PWD/build/release/psytests
+fi
+
+readonly title="Сборник психологических тестов"
+# Where the first title and the answers sit in the window's client area.
+readonly first_title=(83 21) answer_one=(162 112) answer_two=(162 159)
+readonly patience=20
+
+tmp=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+die() {
+    echo "screenshots.sh: $*" >&2
+    exit 1
+}
+
+# -displayfd picks a free display number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+deadline=$((SECONDS + patience))
+until grep -q . "$tmp/display" 2>/dev/null; do
+    kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+    [ $SECONDS -lt $deadline ] || die "Xvfb did not report a display"
+    sleep 0.05
+done
+DISPLAY=":$(head -n 1 "$tmp/display")"
+export DISPLAY
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The program reads data/ from its current directory: this one.
+"$program" >"$tmp/program.log" 2>&1 &
+app_pid=$!
+until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
+    kill -0 "$app_pid" 2>/dev/null || die "the program ended: $(cat "$tmp/program.log")"
+    [ $SECONDS -lt $deadline ] || die "no window named \"$title\""
+    sleep 0.1
+done
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# No window manager: the X window is the menu bar over the 330 x 299 client area.
+cx=$X cy=$((Y + HEIGHT - 299))
+window="${WIDTH}x${HEIGHT}+${X}+${Y}"
+
+# The window's part of the screen, with whatever lies over it.
+grab() { import -silent -window root -crop "$window" +repage "$1"; }
+
+colours() { convert "$1" -format %c histogram:info:- | awk '{ print $3 }'; }
+
+# Waits until the window shows every colour in the first list and none in the second.
+wait_for() {
+    local want=$1 shun=${2:-} c seen deadline=$((SECONDS + patience))
+    while :; do
+        grab "$tmp/shot.png"
+        seen=$(colours "$tmp/shot.png")
+        local ok=yes
+        for c in $want; do grep -qix "$c" <<<"$seen" || ok=no; done
+        for c in $shun; do grep -qix "$c" <<<"$seen" && ok=no; done
+        [ $ok = no ] || return 0
+        [ $SECONDS -lt $deadline ] || die "the window never showed $want${shun:+ without $shun}"
+        sleep 0.1
+    done
+}
+
+click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+
+# Stable bytes from run to run: no timestamps in the files.
+save() { convert "$tmp/shot.png" -strip "docs/$1"; echo "docs/$1"; }
+
+mkdir -p docs
+xdotool mousemove 0 0
+
+# Blue titles on the light catalogue.
+wait_for "#0000FF"
+save catalogue.png
+
+# Yellow question; the pointer lights the second answer lime.
+click "${first_title[@]}"
+xdotool mousemove $((cx + answer_two[0])) $((cy + answer_two[1]))
+wait_for "#FFFF00 #00FF00"
+save question.png
+
+# Answer every question of the first test with its first answer.
+questions=$(head -n 1 data/exin.tst | tr -dc 0-9)
+[ -n "$questions" ] || die "data/exin.tst does not start with its number of questions"
+xdotool mousemove $((cx + answer_one[0])) $((cy + answer_one[1]))
+for _ in $(seq "$questions"); do
+    xdotool click 1
+    sleep 0.05
+done
+xdotool mousemove 0 0
+# Lime text on black, the question panel gone.
+wait_for "#00FF00 #000000" "#FFFF00"
+# The view fills just after it shows.
+sleep 0.5
+grab "$tmp/shot.png"
+save verdict.png

@@ -1,0 +1,614 @@
+#!/usr/bin/env bash
+# Drives the real program on a private X server the way a user does, with
+# pointer and key events, and judges each step by the colours on the screen.
+# Usage: e2e.sh PROGRAM SCENARIO
+#   SCENARIO: layout | hover | verdicts | menu | boxes
+# Exit status 0 passed, 1 failed, 77 a tool is missing (the test is skipped).
+# A failing step leaves e2e-SCENARIO-failure.png in the current directory.
+# E2E_TRACE=1 prints the time each check passed at.
+set -euo pipefail
+
+program=$(realpath "$1")
+scenario=$2
+here=$(cd "$(dirname "$0")" && pwd)
+artifacts=$PWD
+
+for tool in Xvfb xdotool import convert od awk; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: '$tool' is not installed (scripts/deps.sh test installs it)"
+        exit 77
+    fi
+done
+
+readonly screen_w=1024 screen_h=768
+readonly client_w=330 client_h=299
+readonly title="Сборник психологических тестов"
+readonly box_title='^Тесты$'
+# Generous: the machine may be busy with other tests.
+readonly patience=15
+
+rm -f "$artifacts/e2e-$scenario-failure.png"
+tmp=$(mktemp -d)
+xvfb_pid=
+app_pid=
+display_ready=
+
+cleanup() {
+    if [ -n "$app_pid" ] && [ ! -e "$tmp/status" ]; then
+        kill "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "FAIL [$scenario]: $*" >&2
+    # The program is idle by now: the screen still shows what the last check saw.
+    if [ -n "$display_ready" ]; then
+        local keep="$artifacts/e2e-$scenario-failure.png"
+        import -silent -window root "$keep" 2>/dev/null && echo "  screenshot: $keep" >&2
+    fi
+    if [ -s "$tmp/program.log" ]; then
+        echo "  program output:" >&2
+        tail -n 20 "$tmp/program.log" | sed 's/^/    /' >&2
+    fi
+    exit 1
+}
+
+step() { echo "-- $*"; }
+
+# ---------------------------------------------------------------- X server
+
+start_xserver() {
+    # -displayfd picks a free display number, so parallel runs do not collide.
+    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset \
+        3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    xvfb_pid=$!
+    local deadline=$((SECONDS + patience))
+    until grep -q . "$tmp/display" 2>/dev/null; do
+        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            cat "$tmp/xvfb.log" >&2
+            fail "Xvfb did not start"
+        fi
+        [ $SECONDS -lt $deadline ] || fail "Xvfb did not report a display within ${patience}s"
+        sleep 0.05
+    done
+    DISPLAY=":$(head -n 1 "$tmp/display")"
+    export DISPLAY
+    display_ready=yes
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$tmp/xdg"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# ---------------------------------------------------------------- program
+
+# Window and client origin on the screen, and the menu bar height.
+win='' win_x=0 win_y=0 win_w=0 win_h=0 menu_h=0 cx=0 cy=0
+
+start_program() {
+    mkdir "$tmp/run"
+    cp -r "$here/data" "$tmp/run/data"
+    # The subshell stays to record the exit status; app_pid is the program itself.
+    (
+        cd "$tmp/run"
+        "$program" &
+        echo $! >"$tmp/pid"
+        status=0
+        wait $! || status=$?
+        echo "$status" >"$tmp/status"
+    ) >"$tmp/program.log" 2>&1 &
+    local deadline=$((SECONDS + patience))
+    until [ -s "$tmp/pid" ]; do sleep 0.05; done
+    app_pid=$(cat "$tmp/pid")
+    until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) &&
+        [ -n "$win" ]; do
+        [ ! -s "$tmp/status" ] || fail "the program ended at start with status $(cat "$tmp/status")"
+        [ $SECONDS -lt $deadline ] || fail "no window named \"$title\" within ${patience}s"
+        sleep 0.1
+    done
+    # shellcheck disable=SC2034 # set by getwindowgeometry, unused
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+    # No window manager runs, so the X window is exactly menu bar plus client area.
+    menu_h=$((win_h - client_h))
+    cx=$win_x cy=$((win_y + menu_h))
+}
+
+# Waits for the program to end and sets exit_status.
+exit_status=
+wait_exit() {
+    local deadline=$((SECONDS + patience))
+    until [ -s "$tmp/status" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the program is still running ${patience}s after $1"
+        sleep 0.1
+    done
+    exit_status=$(cat "$tmp/status")
+}
+
+# ---------------------------------------------------------------- input
+
+# Pointer and clicks in client coordinates (negative y reaches the menu bar).
+point() { xdotool mousemove $((cx + $1)) $((cy + $2)); }
+click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+
+# ---------------------------------------------------------------- screen
+
+# Takes a screenshot of the window's rectangle of the screen (popups and boxes
+# over it included, the rest of the screen left out) as one "r g b" line per
+# pixel, row by row.
+snap() {
+    import -silent -window root -crop "${win_w}x${win_h}+${win_x}+${win_y}" -depth 8 rgb:- |
+        od -An -v -tu1 -w3 >"$tmp/pixels"
+}
+
+# Measures a rectangle of the last screenshot, given in client coordinates, and
+# sets (coordinates relative to the rectangle):
+#   total; exact colour counts lime silver yellow blue black; light, pixels with
+#   every channel >= 200;
+#   of blue text with its antialiasing: blue_x0 blue_y0 blue_x1 the bounding
+#   box, blue_row its fullest row, blue_bands its lines of text;
+#   black_x0 black_y0 black_x1 black_y1, the bounding box of pure black;
+#   green_lines, the number of lines of lime text;
+#   yellow_h, the height of yellow text;
+#   dark_x0 dark_x1, dark_bands, the extent and lines of dark text.
+# Bands are "top:bottom" of each run of rows holding such pixels, runs less than
+# a few rows apart joined, so accents and descenders stay with their line.
+total=0 lime=0 silver=0 yellow=0 blue=0 black=0 light=0
+blue_x0=0 blue_y0=0 blue_x1=0 blue_row=0 blue_bands=''
+black_x0=0 black_y0=0 black_x1=0 black_y1=0
+green_lines=0 yellow_h=0 dark_x0=0 dark_x1=0 dark_bands=''
+measure() {
+    local out
+    out=$(awk -v ox="$1" -v oy="$(($2 + menu_h))" -v w="$3" -v h="$4" -v W="$win_w" '
+        function bands(rows, gap,    y, n, s, list, last) {
+            n = 0; list = ""; last = -100
+            for (y = 0; y < h; y++) {
+                if (!(y in rows)) continue
+                if (y - last > gap + 1) {
+                    if (n) list = list s ":" last " "
+                    n++; s = y
+                }
+                last = y
+            }
+            if (n) list = list s ":" last
+            return list
+        }
+        {
+            i = NR - 1; X = i % W; y = (i - X) / W - oy; x = X - ox
+            if (y < 0) next
+            if (y >= h) exit
+            if (x < 0 || x >= w) next
+            # Runs of one colour are the rule: classify on a change only.
+            if ($0 != prev) {
+                prev = $0; r = $1; g = $2; b = $3
+                islime = r == 0 && g == 255 && b == 0
+                issilver = r == 192 && g == 192 && b == 192
+                isyellow = r == 255 && g == 255 && b == 0
+                isblue = r == 0 && g == 0 && b == 255
+                isblack = r == 0 && g == 0 && b == 0
+                isbluish = b > r + 60 && b > g + 60
+                isgreen = g >= 100 && r <= 60 && b <= 60
+                isyellowish = r >= 100 && g >= 100 && b <= 60
+                isdark = r + g + b < 300
+                islight = r >= 200 && g >= 200 && b >= 200
+                plain = !(islime || issilver || isyellow || isblue || isblack || isbluish ||
+                          isgreen || isyellowish || isdark)
+            }
+            total++
+            if (islight) light++
+            if (plain) next
+            if (islime) lime++
+            if (issilver) silver++
+            if (isyellow) yellow++
+            if (isblue) blue++
+            if (isblack) {
+                black++
+                if (bk_x0 == "" || x < bk_x0) bk_x0 = x
+                if (bk_y0 == "") bk_y0 = y
+                if (x > bk_x1) bk_x1 = x
+                bk_y1 = y
+            }
+            if (isbluish) {
+                if (++row[y] > blue_row) blue_row = row[y]
+                if (bl_x0 == "" || x < bl_x0) bl_x0 = x
+                if (bl_y0 == "") bl_y0 = y
+                if (x > bl_x1) bl_x1 = x
+            }
+            if (isgreen) green[y] = 1
+            if (isyellowish) {
+                if (ye_y0 == "") ye_y0 = y
+                ye_y1 = y
+            }
+            if (isdark) {
+                dark[y] = 1
+                if (dk_x0 == "" || x < dk_x0) dk_x0 = x
+                if (x > dk_x1) dk_x1 = x
+            }
+        }
+        END {
+            printf "total=%d lime=%d silver=%d yellow=%d blue=%d black=%d light=%d ",
+                total, lime, silver, yellow, blue, black, light
+            printf "blue_x0=%d blue_y0=%d blue_x1=%d blue_row=%d blue_bands=\"%s\" ",
+                bl_x0, bl_y0, bl_x1, blue_row, bands(row, 2)
+            printf "black_x0=%d black_y0=%d black_x1=%d black_y1=%d ", bk_x0, bk_y0, bk_x1, bk_y1
+            printf "green_lines=%d ", split(bands(green, 4), parts, " ")
+            printf "yellow_h=%d ", ye_y0 == "" ? 0 : ye_y1 - ye_y0 + 1
+            printf "dark_x0=%d dark_x1=%d dark_bands=\"%s\"\n", dk_x0, dk_x1, bands(dark, 2)
+        }' "$tmp/pixels")
+    eval "$out"
+}
+
+# Repeats a check on fresh screenshots until it passes. The check sets `seen`
+# to what it found, which the failure message quotes.
+seen=
+wait_until() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + patience))
+    while :; do
+        snap
+        seen=
+        if "$@"; then
+            [ -z "${E2E_TRACE:-}" ] || echo "   $SECONDS s: $what" >&2
+            return 0
+        fi
+        [ $SECONDS -lt $deadline ] || fail "$what: not seen within ${patience}s; seen: $seen"
+        sleep 0.1
+    done
+}
+
+# ---------------------------------------------------------------- the three layers
+
+readonly title_tops=(13 38 64 90 116 141 167 193 219 245)
+readonly title_h=16
+readonly title_left=53
+
+# Clicks a catalogue title, 1..10.
+click_title() { click $((title_left + 30)) $((title_tops[$1 - 1] + title_h / 2)); }
+
+# Mostly light, with exactly the ten blue titles, each in its place.
+catalogue_in_front() {
+    measure 0 0 $client_w $client_h
+    if [ $((light * 100)) -lt $((total * 80)) ]; then
+        seen="light pixels $light of $total (black $black)"
+        return 1
+    fi
+    local bands
+    read -r -a bands <<<"$blue_bands"
+    seen="blue text from x=$blue_x0, in rows $blue_bands"
+    [ "$blue" -gt 0 ] && [ "$blue_x0" -ge $title_left ] && [ ${#bands[@]} -eq ${#title_tops[@]} ] ||
+        return 1
+    local i top
+    for i in "${!bands[@]}"; do
+        top=${title_tops[i]}
+        [ "${bands[i]%%:*}" -ge "$top" ] && [ "${bands[i]##*:}" -lt $((top + title_h)) ] || return 1
+    done
+}
+
+readonly quest=(16 13 293 66)
+readonly answers=("16 92 293 40" "16 139 293 41" "16 186 293 41")
+# Point inside answer 1..3.
+answer_x() { echo 162; }
+answer_y() {
+    local r
+    read -r -a r <<<"${answers[$1 - 1]}"
+    echo $((r[1] + r[3] / 2))
+}
+
+# The question panel, its question in yellow; with an argument, the question
+# takes that many lines (the fixtures tell questions apart by their length).
+question_in_front() {
+    measure 0 0 $client_w $client_h
+    if [ $((black * 100)) -lt $((total * 80)) ]; then
+        seen="black pixels $black of $total (light $light)"
+        return 1
+    fi
+    measure "${quest[@]}"
+    # A line of the question's text is 13 px high.
+    local lines=$(((yellow_h + 6) / 13))
+    seen="question: yellow $yellow, $lines line(s) (${yellow_h} px high)"
+    [ "$yellow" -gt 0 ] && { [ $# -eq 0 ] || [ "$lines" -eq "$1" ]; }
+}
+
+# The question panel with answer `lit` in lime and the other shown answers in
+# silver (lit 0: none in lime; any: each shown answer in either); answers
+# beyond `shown` are hidden. An optional third argument is passed to question_in_front.
+answers_lit() {
+    local lit=$1 shown=$2
+    shift 2
+    question_in_front "$@" || return 1
+    local i ok=0 state=""
+    for i in 1 2 3; do
+        # shellcheck disable=SC2086
+        measure ${answers[i - 1]}
+        state+="answer $i: lime $lime, silver $silver; "
+        if [ "$i" -gt "$shown" ]; then
+            [ "$lime" -eq 0 ] && [ "$silver" -eq 0 ] || ok=1
+        elif [ "$lit" = any ]; then
+            [ $((lime + silver)) -gt 0 ] || ok=1
+        elif [ "$i" -eq "$lit" ]; then
+            [ "$lime" -gt 0 ] && [ "$silver" -eq 0 ] || ok=1
+        else
+            [ "$silver" -gt 0 ] && [ "$lime" -eq 0 ] || ok=1
+        fi
+    done
+    seen=$state
+    return $ok
+}
+
+# The verdict view: lime text on black, in the given number of separate lines.
+verdict_in_front() {
+    # Inside the view's frame.
+    measure 3 3 $((client_w - 6)) $((client_h - 6))
+    seen="black $black of $total, lime $lime, yellow $yellow, silver $silver, lines $green_lines"
+    [ $((black * 100)) -ge $((total * 80)) ] && [ "$lime" -gt 0 ] && [ "$yellow" -eq 0 ] &&
+        [ "$silver" -eq 0 ] && [ "$green_lines" -eq "$1" ]
+}
+
+# ---------------------------------------------------------------- menu
+
+# Opens "Тесты" and sets the popup's screen rectangle pop_x pop_y pop_w pop_h.
+pop_x=0 pop_y=0 pop_w=0 pop_h=0
+open_tests_menu() {
+    # The menu's title is the only dark text in the menu bar.
+    snap
+    measure 0 $((-menu_h)) $client_w "$menu_h"
+    local first=${dark_bands%% *}
+    [ -n "$first" ] || fail "no menu title in the menu bar"
+    click $(((dark_x0 + dark_x1) / 2)) $((-menu_h + (${first%%:*} + ${first##*:}) / 2))
+    # shellcheck disable=SC2034 # set by getwindowgeometry, unused
+    local deadline=$((SECONDS + patience)) w X Y WIDTH HEIGHT SCREEN WINDOW
+    while :; do
+        for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+            [ "$w" != "$win" ] || continue
+            eval "$(xdotool getwindowgeometry --shell "$w")"
+            # The popup hangs from the menu bar.
+            if [ "$Y" -ge $((cy - 2)) ] && [ "$Y" -le $((cy + 10)) ] && [ "$HEIGHT" -gt 20 ]; then
+                pop_x=$X pop_y=$Y pop_w=$WIDTH pop_h=$HEIGHT
+                return 0
+            fi
+        done
+        [ $SECONDS -lt $deadline ] || fail "menu \"Тесты\" did not open within ${patience}s"
+        sleep 0.1
+    done
+}
+
+# Two lines of text inside the popup's border: the two items.
+menu_items_drawn() {
+    measure $((pop_x + 2 - cx)) $((pop_y + 2 - cy)) $((pop_w - 4)) $((pop_h - 4))
+    local bands
+    read -r -a bands <<<"$dark_bands"
+    seen="lines of text in the popup: ${#bands[@]} ($dark_bands)"
+    [ ${#bands[@]} -eq 2 ]
+}
+
+# Clicks "Список тестов" (1) or "Выход" (2) in the open menu, found by its text.
+choose_menu_item() {
+    wait_until "items of menu \"Тесты\"" menu_items_drawn
+    local bands
+    read -r -a bands <<<"$dark_bands"
+    local pick=${bands[$1 - 1]}
+    xdotool mousemove $((pop_x + pop_w / 2)) $((pop_y + 2 + (${pick%%:*} + ${pick##*:}) / 2)) click 1
+}
+
+to_catalogue() {
+    open_tests_menu
+    choose_menu_item 1
+    wait_until "catalogue after \"Список тестов\"" catalogue_in_front
+}
+
+# ---------------------------------------------------------------- scenarios
+
+# Window size and place, the catalogue's layout and hover, and the client area
+# measured from the black question panel that fills it.
+scenario_layout() {
+    step "window size and position"
+    [ "$win_w" -eq $client_w ] || fail "window width $win_w, expected $client_w"
+    if [ "$menu_h" -lt 15 ] || [ "$menu_h" -gt 40 ]; then
+        fail "window height $win_h leaves a menu bar of $menu_h px above a $client_h px client area"
+    fi
+    local dx=$((win_x - (screen_w - win_w) / 2)) dy=$((win_y - (screen_h - win_h) / 2))
+    if [ ${dx#-} -gt 3 ] || [ ${dy#-} -gt 3 ]; then
+        fail "window at $win_x,$win_y (${win_w}x$win_h) is not centred on the ${screen_w}x$screen_h screen"
+    fi
+
+    step "catalogue in front at start"
+    wait_until "catalogue at start" catalogue_in_front
+    measure 0 0 $client_w 36
+    if [ "$blue_x0" -lt $title_left ] || [ "$blue_x0" -gt $((title_left + 3)) ] ||
+        [ "$blue_y0" -lt 13 ] || [ "$blue_y0" -gt 19 ]; then
+        fail "first title's text starts at $blue_x0,$blue_y0; expected about $title_left,13"
+    fi
+
+    step "titles underlined under the pointer"
+    local i
+    for i in 1 10; do
+        point $((title_left + 30)) $((title_tops[i - 1] + title_h / 2))
+        wait_until "title $i underlined under the pointer" title_underlined "$i" yes
+        point 20 $((client_h - 10))
+        wait_until "title $i plain after the pointer left" title_underlined "$i" no
+    done
+
+    step "question panel fills the client area"
+    click_title 1
+    wait_until "question panel after a click on the first title" question_in_front
+    measure 0 $((-menu_h)) "$win_w" "$win_h"
+    local w=$((black_x1 - black_x0 + 1)) h=$((black_y1 - black_y0 + 1))
+    if [ "$black_x0" -ne 0 ] || [ "$w" -ne $client_w ] || [ "$black_y1" -ne $((win_h - 1)) ] ||
+        [ "$h" -ne $client_h ]; then
+        fail "black panel spans ${w}x$h at $black_x0,$black_y0 of the window; expected" \
+            "${client_w}x$client_h filling it below the menu bar"
+    fi
+}
+
+# An underline is a row of blue as wide as the title.
+title_underlined() {
+    measure $title_left "${title_tops[$1 - 1]}" $((client_w - title_left)) $title_h
+    local width=$((blue_x1 - blue_x0 + 1))
+    seen="fullest row $blue_row blue pixels, title $width px wide"
+    [ "$blue" -gt 0 ] || return 1
+    if [ "$2" = yes ]; then
+        [ $((blue_row * 10)) -ge $((width * 9)) ]
+    else
+        [ $((blue_row * 10)) -lt $((width * 7)) ]
+    fi
+}
+
+# Answer highlighting under the pointer, for three answers and for two.
+scenario_hover() {
+    step "three answers (exin.tst)"
+    click_title 1
+    wait_until "question panel" answers_lit 0 3
+    # pointer x y (client), answer lit (0 none)
+    local cases=(
+        "162 112 1"  # answer 1
+        "162 159 2"  # answer 2
+        "162 206 3"  # answer 3
+        "162 46 0"   # the question
+        "20 95 1"    # answer 1 near its corner
+        "5 250 0"    # the bare panel
+        "305 225 3"  # answer 3 near the opposite corner
+        "162 136 0"  # the gap between answers 1 and 2
+    )
+    local c x y lit
+    for c in "${cases[@]}"; do
+        read -r x y lit <<<"$c"
+        point "$x" "$y"
+        wait_until "pointer at $x,$y: answer $lit lit, the others silver" answers_lit "$lit" 3
+    done
+
+    step "two answers (dosug.tst): the third stays hidden"
+    to_catalogue
+    click_title 2
+    wait_until "question panel of a two-answer test" answers_lit 0 2
+    cases=("162 112 1" "162 206 0" "162 159 2")
+    for c in "${cases[@]}"; do
+        read -r x y lit <<<"$c"
+        point "$x" "$y"
+        wait_until "pointer at $x,$y: answer $lit lit of two" answers_lit "$lit" 2
+    done
+}
+
+# Lines of each fixture question, in order: they tell the questions apart.
+readonly question_lines=([1]="2 1" [2]="1 2 3")
+readonly answers_shown=([1]=3 [2]=2)
+
+# Answers the open test; checks each question comes in turn.
+answer_all() {
+    local t=$1 picks lines n=0 a
+    IFS=, read -r -a picks <<<"$2"
+    read -r -a lines <<<"${question_lines[t]}"
+    for a in "${picks[@]}"; do
+        wait_until "question $((n + 1)) of title $t" \
+            answers_lit any "${answers_shown[t]}" "${lines[n]}"
+        click "$(answer_x)" "$(answer_y "$a")"
+        n=$((n + 1))
+    done
+}
+
+# Whole runs: the answers chosen decide which verdict is shown. Each verdict of
+# the fixtures has its own number of lines.
+scenario_verdicts() {
+    # title, answers chosen, lines of the verdict. Neighbours differ in lines, so
+    # what the previous case left on the screen never passes for the next verdict.
+    local cases=(
+        "1 1,1 1"   # total 0: first block
+        "1 2,2 2"   # total 2 equals the first threshold: second block
+        "1 3,3 3"   # total 4: the last block, which has no separator
+        "1 1,3 2"   # total 2 by another path
+        "2 2,2,2 1" # two answers per question; total 0
+        "2 2,1,2 4" # total 1 equals the threshold
+        "1 2,3 2"   # three answers again after a two-answer test
+    )
+    local c t picks lines first=yes
+    for c in "${cases[@]}"; do
+        read -r t picks lines <<<"$c"
+        [ $first = yes ] || to_catalogue
+        first=no
+        step "title $t, answers $picks: verdict of $lines line(s)"
+        click_title "$t"
+        answer_all "$t" "$picks"
+        wait_until "verdict of $lines line(s) (case $c)" verdict_in_front "$lines"
+        # The view is filled just after it is shown: look once more a moment later.
+        sleep 0.3
+        snap
+        verdict_in_front "$lines" || fail "the verdict changed after it was shown (case $c); seen: $seen"
+    done
+}
+
+# Back to the catalogue in the middle of a test starts that test afresh, and
+# "Выход" ends the program with status 0.
+scenario_menu() {
+    step "\"Список тестов\" in the middle of a test"
+    click_title 1
+    wait_until "first question" question_in_front 2
+    click "$(answer_x)" "$(answer_y 1)"
+    wait_until "second question" question_in_front 1
+    to_catalogue
+
+    step "the test starts again from its first question"
+    click_title 1
+    answer_all 1 1,1
+    wait_until "verdict after both answers" verdict_in_front 1
+
+    step "\"Выход\""
+    open_tests_menu
+    choose_menu_item 2
+    wait_exit "\"Выход\""
+    [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after \"Выход\", expected 0"
+}
+
+# Files that cannot be run: a box titled "Тесты" appears, Enter closes it, and
+# the catalogue stays in front and goes on working.
+scenario_boxes() {
+    # title, what is wrong with its file
+    local cases=(
+        "10 missing (jumor.tst)"
+        "4 the number of questions is a word (optim.tst)"
+        "6 four answers per question (obs.tst)"
+    )
+    local c t why box deadline
+    wait_until "catalogue at start" catalogue_in_front
+    for c in "${cases[@]}"; do
+        read -r t why <<<"$c"
+        step "title $t: $why"
+        click_title "$t"
+        deadline=$((SECONDS + patience))
+        until box=$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null | head -n 1) &&
+            [ -n "$box" ]; do
+            [ $SECONDS -lt $deadline ] || fail "no box titled \"Тесты\" for title $t ($why)"
+            sleep 0.1
+        done
+        # Enter goes to the focused window; wait until that is the box.
+        until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; do
+            [ $SECONDS -lt $deadline ] || fail "the box for title $t never got the focus"
+            sleep 0.1
+        done
+        xdotool key Return
+        while xdotool search --onlyvisible --name "$box_title" >/dev/null 2>&1; do
+            [ $SECONDS -lt $deadline ] || fail "Enter did not close the box for title $t"
+            sleep 0.1
+        done
+        wait_until "catalogue after the box for title $t" catalogue_in_front
+    done
+
+    step "a good test still runs"
+    click_title 1
+    wait_until "question panel after the boxes" question_in_front 2
+}
+
+# ---------------------------------------------------------------- main
+
+declare -F "scenario_$scenario" >/dev/null || fail "unknown scenario '$scenario'"
+start_xserver
+start_program
+"scenario_$scenario"
+echo "PASS [$scenario]"
