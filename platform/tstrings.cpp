@@ -33,18 +33,28 @@ QByteArray ReadWhole(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw EFOpenError(cannotOpen);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the whole file goes straight into one array, with no second copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EFOpenError(cannotOpen);
     const QString tooLarge = QStringLiteral("Text exceeds memo capacity");
     if (file.size() > TStrings::Capacity)
         throw ECapacityError(tooLarge);
-    // One byte past the capacity, so a file that grew meanwhile is still caught.
-    QByteArray bytes = file.read(TStrings::Capacity + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(cannotOpen);
-    if (bytes.size() > TStrings::Capacity)
-        throw ECapacityError(tooLarge);
-    return bytes;
+    // Read in a buffer sized to the file: one of the full capacity would cost a
+    // large allocation on every load. A file that grows meanwhile (or reports no
+    // size, as under /proc) is read on, to one byte past the capacity at most.
+    QByteArray bytes;
+    qint64 chunk = file.size() + 1;
+    for (;;) {
+        const QByteArray more = file.read(std::min(chunk, TStrings::Capacity + 1 - bytes.size()));
+        if (file.error() != QFileDevice::NoError)
+            throw EFOpenError(cannotOpen);
+        if (more.isEmpty())
+            return bytes;
+        bytes += more;
+        if (bytes.size() > TStrings::Capacity)
+            throw ECapacityError(tooLarge);
+        chunk = 64 * 1024;
+    }
 }
 
 bool IsBreak(char c) {
