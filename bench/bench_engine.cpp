@@ -1,0 +1,232 @@
+// The whole test run through the real window, from the catalogue click to the
+// verdict, on generated description files of growing size, beside the floor: the
+// same file read and split into lines by the standard library alone.
+#include "engine/teststate.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "ui/testmain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+TForm1* form = nullptr;
+size_t boxesShown = 0;
+
+QByteArray Cp1251(const QString& text) {
+    QStringEncoder encoder("windows-1251");
+    return encoder.encode(text);
+}
+
+// A valid test of the given number of questions, two answers each (1 and 0 points),
+// then the spacer and the result blocks, each a threshold, one verdict line and the
+// separator (none after the last). Every threshold but the last is 0: with the
+// first answer always clicked the walk passes them all and stops at the last.
+QByteArray Generate(int64_t questions, int64_t blocks) {
+    QByteArray bytes;
+    bytes += QByteArray::number(questions) + "\r\n2\r\n";
+    const QByteArray question =
+        Cp1251(QStringLiteral("Вам нравится проводить вечера в шумной компании друзей? №"));
+    const QByteArray answers = Cp1251(QStringLiteral("\r\nДа\r\n1\r\nНет\r\n0\r\n"));
+    for (int64_t i = 0; i < questions; ++i)
+        bytes += question + QByteArray::number(i) + answers;
+    bytes += "***\r\n";
+    const QByteArray verdict = Cp1251(QStringLiteral("Вы, скорее, экстраверт: итог "));
+    for (int64_t b = 0; b < blocks; ++b) {
+        const bool last = b == blocks - 1;
+        bytes += (last ? QByteArray::number(questions + 1) : QByteArray("0")) + "\r\n";
+        bytes += verdict + QByteArray::number(b) + "\r\n";
+        if (!last)
+            bytes += "<\r\n";
+    }
+    return bytes;
+}
+
+int64_t LineCount(int64_t questions, int64_t blocks) {
+    return 2 + 5 * questions + 1 + 3 * blocks - 1;
+}
+
+// Questions for a file of about this many lines with four result blocks.
+int64_t QuestionsFor(int64_t lines) {
+    return std::max<int64_t>(1, (lines - 2 - 1 - 11) / 5);
+}
+
+QTemporaryDir* folder = nullptr;
+
+// data/<name>.tst in the bench folder, made on first use.
+std::string Prepare(const QString& name, int64_t questions, int64_t blocks) {
+    const QString path = folder->path() + QStringLiteral("/data/") + name;
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Generate(questions, blocks)) < 0)
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    return QFile::encodeName(path).toStdString();
+}
+
+// Plays data/exin.tst (a copy of the named file) to its verdict: false on any box.
+bool PlayToVerdict() {
+    const size_t before = boxesShown;
+    DispatchEvent([] { form->Label1Click(form->Label1); });
+    while (!ResultFound && boxesShown == before)
+        DispatchEvent([] { form->lbOneClick(form->lbOne); });
+    // The verdict view redraws once control is back in the event loop.
+    QCoreApplication::processEvents();
+    return ResultFound && boxesShown == before;
+}
+
+void UseAsTheTest(const std::string& path) {
+    const QString target = folder->path() + QStringLiteral("/data/exin.tst");
+    QFile::remove(target);
+    if (!QFile::link(QFile::decodeName(path.c_str()), target))
+        qFatal("cannot link %s", qPrintable(target));
+}
+
+void Run(benchmark::State& state, int64_t questions, int64_t blocks, const char* countLabel) {
+    const int64_t lines = LineCount(questions, blocks);
+    const std::string path =
+        Prepare(QStringLiteral("q%1-b%2.tst").arg(questions).arg(blocks), questions, blocks);
+    UseAsTheTest(path);
+    for (auto _ : state) {
+        if (!PlayToVerdict()) {
+            state.SkipWithError("the test did not reach its verdict");
+            break;
+        }
+    }
+    const int64_t items = std::string(countLabel) == "blocks" ? blocks : lines;
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters["lines"] = double(lines);
+    state.counters[countLabel] = double(items);
+}
+
+// Reads the file's bytes and splits them into lines (CR LF, CR or LF) with the
+// standard library alone: what any program must do at least.
+void Floor(benchmark::State& state, int64_t questions, int64_t blocks) {
+    const int64_t lines = LineCount(questions, blocks);
+    const std::string path =
+        Prepare(QStringLiteral("q%1-b%2.tst").arg(questions).arg(blocks), questions, blocks);
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        std::string bytes(size_t(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        std::vector<std::string> split;
+        size_t start = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\r' && bytes[i] != '\n')
+                continue;
+            split.emplace_back(bytes, start, i - start);
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < bytes.size())
+            split.emplace_back(bytes, start);
+        if (int64_t(split.size()) != lines) {
+            state.SkipWithError("the floor split a wrong number of lines");
+            break;
+        }
+        benchmark::DoNotOptimize(split.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["lines"] = double(lines);
+}
+
+// The console report, then a table of both per line and their ratio for each size.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    bool Failed() const { return failed_; }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            failed_ = failed_ || run.error_occurred;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            const auto lines = run.counters.find("lines");
+            if (lines == run.counters.end())
+                continue;
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            perLine_[run.run_name.function_name][int64_t(lines->second.value)] =
+                seconds * 1e9 / lines->second.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto& runs = perLine_["Run"];
+        const auto& floors = perLine_["Floor"];
+        if (runs.empty() || floors.empty())
+            return;
+        std::printf("\n%12s %14s %14s %8s\n", "lines", "run ns/line", "floor ns/line", "ratio");
+        for (const auto& [lines, run] : runs) {
+            const auto floor = floors.find(lines);
+            if (floor == floors.end())
+                continue;
+            std::printf("%12lld %14.1f %14.1f %7.2fx\n", static_cast<long long>(lines), run,
+                        floor->second, run / floor->second);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, std::map<int64_t, double>> perLine_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    Application->Title = QStringLiteral("Тесты");
+    SetBoxPresenter([](const BoxRequest&) { ++boxesShown; });
+
+    QTemporaryDir dir;
+    folder = &dir;
+    if (!dir.isValid() || !QDir(dir.path()).mkdir(QStringLiteral("data")) ||
+        !QDir::setCurrent(dir.path()))
+        qFatal("cannot make a bench folder");
+
+    TForm1 window;
+    form = &window;
+    window.show();
+
+    for (const int64_t lines : {1000, 10000, 100000, 1000000}) {
+        const int64_t questions = QuestionsFor(lines);
+        benchmark::RegisterBenchmark("Run", Run, questions, 4, "lines")
+            ->Arg(lines)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Floor", Floor, questions, 4)
+            ->Arg(lines)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    // Ten questions, then ever more blocks for the walk to pass.
+    for (const int64_t blocks : {5000, 50000, 500000})
+        benchmark::RegisterBenchmark("Walk", Run, 10, blocks, "blocks")
+            ->Arg(blocks)
+            ->Unit(benchmark::kMicrosecond);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.Failed() ? 1 : 0;
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Usage: bench/startup.sh BUILD_DIR [RUNS]
+# Starts the program and the empty window of the same style, alternately, RUNS
+# times each (10 by default) on a private virtual display, and prints the median
+# time until the window is mapped, the median peak memory by then, and the ratios.
+set -euo pipefail
+build=$(realpath "$1")
+runs=${2:-10}
+cd "$(dirname "$0")/.." # the program reads data/ from here
+
+for tool in psytests bench/minimal_window bench/mapwait; do
+    [ -x "$build/$tool" ] || { echo "startup.sh: $build/$tool is not built" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -displayfd picks a free display and writes its number once the server is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+measure() { # name command: appends "map_ms hwm_kb" to $work/<name>
+    local line
+    line=$("$build/bench/mapwait" 300 "$2" 2>/dev/null)
+    echo "$line" | sed -E 's/map_ms=([0-9.]+) hwm_kb=([0-9]+).*/\1 \2/' >>"$work/$1"
+}
+
+# One unrecorded start of each first: caches (fonts, shared libraries) warm up.
+measure warmup "$build/psytests"
+measure warmup "$build/bench/minimal_window"
+for _ in $(seq "$runs"); do
+    measure program "$build/psytests"
+    measure minimal "$build/bench/minimal_window"
+done
+
+median() { # file column
+    sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END {
+        if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+pt=$(median "$work/program" 1); pm=$(median "$work/program" 2)
+mt=$(median "$work/minimal" 1); mm=$(median "$work/minimal" 2)
+echo
+echo "Start-up until the window is mapped, median of $runs runs (peak resident memory by then):"
+printf '  %-16s %8.1f ms %10.0f kB\n' psytests "$pt" "$pm" "empty window" "$mt" "$mm"
+awk -v pt="$pt" -v mt="$mt" -v pm="$pm" -v mm="$mm" \
+    'BEGIN { printf "  ratio            %8.2fx   %9.2fx\n", pt / mt, pm / mm }'

@@ -1,0 +1,68 @@
+#include "fuzz/driver.h"
+
+#include "engine/teststate.h"
+#include "platform/dialogs.h"
+#include "ui/testmain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+
+FuzzInput SplitInput(const uint8_t* data, size_t size) {
+    FuzzInput input;
+    if (size == 0)
+        return input;
+    const size_t count = std::min<size_t>(data[size - 1], size - 1);
+    const size_t fileSize = size - 1 - count;
+    input.file = QByteArray(reinterpret_cast<const char*>(data), qsizetype(fileSize));
+    input.answers.assign(data + fileSize, data + size - 1);
+    return input;
+}
+
+QByteArray JoinInput(const QByteArray& file, const std::vector<uint8_t>& answers) {
+    QByteArray bytes = file;
+    const size_t count = std::min<size_t>(answers.size(), 255);
+    bytes.append(reinterpret_cast<const char*>(answers.data()), qsizetype(count));
+    bytes.append(char(count));
+    return bytes;
+}
+
+QWidget* FrontLayer(const TForm1& form) {
+    const QObjectList& layers = form.Client()->children();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        auto* widget = qobject_cast<QWidget*>(*it);
+        if (widget && !widget->isHidden())
+            return widget;
+    }
+    return nullptr;
+}
+
+RunOutcome PlayTest(TForm1& form, const FuzzInput& input) {
+    RunOutcome outcome;
+    const BoxPresenter previous = SetBoxPresenter([&](const BoxRequest&) { ++outcome.boxes; });
+    {
+        QFile file(QStringLiteral("data/exin.tst"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write data/exin.tst in the current directory");
+        file.write(input.file);
+    }
+    form.N5->trigger(); // back to the catalogue, as after a previous test
+    DispatchEvent([&] { form.Label1Click(form.Label1); });
+
+    const int64_t maxClicks = int64_t(input.file.count('\n') + input.file.count('\r')) + 3;
+    while (FrontLayer(form) == form.pnTest && !ResultFound && outcome.clicks < maxClicks) {
+        const uint8_t pick = input.answers.empty()
+                                 ? 0
+                                 : input.answers[size_t(outcome.clicks) % input.answers.size()];
+        const int shown = form.lbThree->isHidden() ? 2 : 3;
+        TLabel* answer = std::array<TLabel*, 3>{form.lbOne, form.lbTwo, form.lbThree}[pick % shown];
+        DispatchEvent([answer] { answer->OnClick(answer); }); // what a click on it runs
+        ++outcome.clicks;
+    }
+    outcome.verdict = ResultFound && FrontLayer(form) == form.Memo;
+    QCoreApplication::processEvents(); // the deferred redraw of the verdict view
+    SetBoxPresenter(previous);
+    return outcome;
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds a release configuration and runs the benchmarks: the whole test run per
+# line against the floor of splitting the file into lines, the verdict walk per
+# result block, and start-up time and memory against an empty window of the same
+# style. Arguments go to the engine benchmark (e.g. --benchmark_filter=Walk).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh test
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build/bench -j"$(nproc)" --target psytests bench_engine minimal_window mapwait
+
+build/bench/bench/bench_engine "$@"
+bench/startup.sh build/bench "${STARTUP_RUNS:-10}"
