@@ -94,6 +94,8 @@ void TForm::showEvent(QShowEvent* event) {
     centred_ = true;
     if (const QScreen* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(width() / 2, height() / 2));
+        const QSize outer = frameGeometry().size();
+        move(available.x() + (available.width() - outer.width()) / 2,
+             available.y() + (available.height() - outer.height()) / 2);
     }
 }

@@ -29,7 +29,9 @@ TEST_F(WindowTest, HasItsCaptionMenuAndFixedSize) {
 
 TEST_F(WindowTest, OpensCentredOnTheCatalogueWithNoVerdict) {
     const QRect screen = form.screen()->availableGeometry();
-    EXPECT_LE((form.geometry().center() - screen.center()).manhattanLength(), 2);
+    const QRect window = form.frameGeometry();
+    EXPECT_EQ(window.left() - screen.left(), screen.right() - window.right()) << "centred across";
+    EXPECT_EQ(window.top() - screen.top(), screen.bottom() - window.bottom()) << "centred down";
     EXPECT_EQ(Front(), form.pnMenu);
     EXPECT_TRUE(form.Memo->isHidden());
     EXPECT_EQ(form.Memo->toPlainText(), QString());

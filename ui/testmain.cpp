@@ -3,6 +3,8 @@
 #include "engine/teststate.h"
 #include "platform/graphics.h"
 
+#include <QApplication>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -34,6 +36,8 @@ TForm1::TForm1() : TForm(ClientWidth, ClientHeight) {
 
 void TForm1::CreateMenu() {
     MainMenu1 = menuBar();
+    // The menu bar and its drop-down speak the system's menu font, not the form's.
+    MainMenu1->setFont(QApplication::font("QMenuBar"));
     N1 = MainMenu1->addMenu(QStringLiteral("Тесты"));
     N5 = new TMenuItem(QStringLiteral("Список тестов"), this);
     N5->OnClick = Bind<TNotifyEvent>(this, &TForm1::N5Click);

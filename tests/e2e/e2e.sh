@@ -440,11 +440,16 @@ scenario_layout() {
     step "question panel fills the client area"
     click_title 1
     wait_until "question panel after a click on the first title" question_in_front
-    measure 0 $((-menu_h)) "$win_w" "$win_h"
+    # The menu bar's own text may be black, so the bar's bottom row and the
+    # client area below it are measured apart.
+    measure 0 -1 "$win_w" 1
+    local bar_black=$black
+    measure 0 0 "$win_w" "$client_h"
     local w=$((black_x1 - black_x0 + 1)) h=$((black_y1 - black_y0 + 1))
-    if [ "$black_x0" -ne 0 ] || [ "$w" -ne $client_w ] || [ "$black_y1" -ne $((win_h - 1)) ] ||
-        [ "$h" -ne $client_h ]; then
-        fail "black panel spans ${w}x$h at $black_x0,$black_y0 of the window; expected" \
+    if [ "$bar_black" -ne 0 ] || [ "$black_x0" -ne 0 ] || [ "$w" -ne $client_w ] ||
+        [ "$black_y0" -ne 0 ] || [ "$h" -ne $client_h ]; then
+        fail "black panel spans ${w}x$h at $black_x0,$black_y0 of the client area" \
+            "($bar_black black pixels in the menu bar's last row); expected" \
             "${client_w}x$client_h filling it below the menu bar"
     fi
 }
