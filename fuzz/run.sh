@@ -14,7 +14,8 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # New inputs go to the first folder; the committed seeds stay as they are.
 if ! "$work/fuzz_engine" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+        -print_final_stats=1 -dict="$root/fuzz/description.dict" \
+        -artifact_prefix="$work/artifacts/" \
         "$work/corpus" "$root/fuzz/corpus" >"$work/fuzz.log" 2>&1; then
     tail -n 60 "$work/fuzz.log"
     echo "fuzz: the input that failed is in $work/artifacts/; add it to" \
