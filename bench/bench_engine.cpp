@@ -4,6 +4,7 @@
 #include "engine/teststate.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/tstrings.h"
 #include "ui/testmain.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -76,14 +78,40 @@ std::string Prepare(const QString& name, int64_t questions, int64_t blocks) {
     return QFile::encodeName(path).toStdString();
 }
 
-// Plays data/exin.tst (a copy of the named file) to its verdict: false on any box.
-bool PlayToVerdict() {
+// Time spent in each part of one run, in seconds.
+struct Phases {
+    double start = 0;   // the catalogue click: loading the file, the first question
+    double answers = 0; // every answer but the last
+    double verdict = 0; // the last answer: the verdict walk
+    double redraw = 0;  // the event loop's deferred redraw of what is shown
+};
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Plays data/exin.tst to its verdict, adding the time of each part to phases:
+// false on any box.
+bool PlayToVerdict(Phases& phases) {
+    using Clock = std::chrono::steady_clock;
     const size_t before = boxesShown;
+    Clock::time_point at = Clock::now();
     DispatchEvent([] { form->Label1Click(form->Label1); });
-    while (!ResultFound && boxesShown == before)
+    phases.start += Since(at);
+    at = Clock::now();
+    while (!ResultFound && boxesShown == before) {
+        if (QuestIndex + 1 >= QuestCount) { // this answer ends the test
+            phases.answers += Since(at);
+            at = Clock::now();
+            DispatchEvent([] { form->lbOneClick(form->lbOne); });
+            phases.verdict += Since(at);
+            break;
+        }
         DispatchEvent([] { form->lbOneClick(form->lbOne); });
-    // The verdict view redraws once control is back in the event loop.
+    }
+    at = Clock::now();
     QCoreApplication::processEvents();
+    phases.redraw += Since(at);
     return ResultFound && boxesShown == before;
 }
 
@@ -99,16 +127,46 @@ void Run(benchmark::State& state, int64_t questions, int64_t blocks, const char*
     const std::string path =
         Prepare(QStringLiteral("q%1-b%2.tst").arg(questions).arg(blocks), questions, blocks);
     UseAsTheTest(path);
+    Phases phases;
     for (auto _ : state) {
-        if (!PlayToVerdict()) {
+        if (!PlayToVerdict(phases)) {
             state.SkipWithError("the test did not reach its verdict");
             break;
         }
     }
-    const int64_t items = std::string(countLabel) == "blocks" ? blocks : lines;
-    state.SetItemsProcessed(state.iterations() * items);
+    const bool perBlock = std::string(countLabel) == "blocks";
+    state.SetItemsProcessed(state.iterations() * (perBlock ? blocks : lines));
     state.counters["lines"] = double(lines);
-    state.counters[countLabel] = double(items);
+    // Microseconds per run in each part.
+    const auto perRun = benchmark::Counter::kAvgIterations;
+    state.counters["start_us"] = benchmark::Counter(phases.start * 1e6, perRun);
+    state.counters["answers_us"] = benchmark::Counter(phases.answers * 1e6, perRun);
+    state.counters["verdict_us"] = benchmark::Counter(phases.verdict * 1e6, perRun);
+    state.counters["redraw_us"] = benchmark::Counter(phases.redraw * 1e6, perRun);
+    if (perBlock) {
+        state.counters["blocks"] = double(blocks);
+        state.counters["walk_ns/block"] =
+            benchmark::Counter(phases.verdict * 1e9 / double(blocks), perRun);
+    }
+}
+
+// The program's own reading of the file into its line list, without the window.
+void Load(benchmark::State& state, int64_t questions, int64_t blocks) {
+    const int64_t lines = LineCount(questions, blocks);
+    const QString path = QFile::decodeName(
+        Prepare(QStringLiteral("q%1-b%2.tst").arg(questions).arg(blocks), questions, blocks)
+            .c_str());
+    TStrings list;
+    for (auto _ : state) {
+        list.LoadFromFile(path);
+        if (list.Count() != lines) {
+            state.SkipWithError("the list holds a wrong number of lines");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["lines"] = double(lines);
 }
 
 // Reads the file's bytes and splits them into lines (CR LF, CR or LF) with the
@@ -170,15 +228,21 @@ public:
         ConsoleReporter::Finalize();
         const auto& runs = perLine_["Run"];
         const auto& floors = perLine_["Floor"];
+        const auto& loads = perLine_["Load"];
         if (runs.empty() || floors.empty())
             return;
-        std::printf("\n%12s %14s %14s %8s\n", "lines", "run ns/line", "floor ns/line", "ratio");
+        std::printf("\n%10s %13s %15s %7s %14s %11s\n", "lines", "run ns/line", "floor ns/line",
+                    "ratio", "load ns/line", "load/floor");
         for (const auto& [lines, run] : runs) {
             const auto floor = floors.find(lines);
             if (floor == floors.end())
                 continue;
-            std::printf("%12lld %14.1f %14.1f %7.2fx\n", static_cast<long long>(lines), run,
+            const auto load = loads.find(lines);
+            std::printf("%10lld %13.1f %15.1f %6.2fx", static_cast<long long>(lines), run,
                         floor->second, run / floor->second);
+            if (load != loads.end())
+                std::printf(" %14.1f %10.2fx", load->second, load->second / floor->second);
+            std::printf("\n");
         }
         std::fflush(stdout);
     }
@@ -216,6 +280,9 @@ int main(int argc, char** argv) {
             ->Arg(lines)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Floor", Floor, questions, 4)
+            ->Arg(lines)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Load", Load, questions, 4)
             ->Arg(lines)
             ->Unit(benchmark::kMicrosecond);
     }
