@@ -1,6 +1,7 @@
 // The whole test run through the real window, from the catalogue click to the
 // verdict, on generated description files of growing size, beside the floor: the
-// same file read and split into lines by the standard library alone.
+// same file read and split into lines by the standard library alone; and the
+// program's own reading of the file, and the verdict walk over ever more blocks.
 #include "engine/teststate.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
