@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -209,6 +211,9 @@ void Floor(benchmark::State& state, int64_t questions, int64_t blocks) {
 // The console report, then a table of both per line and their ratio for each size.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so a saved report reads cleanly.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     bool Failed() const { return failed_; }
 
     void ReportRuns(const std::vector<Run>& runs) override {
