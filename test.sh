@@ -8,7 +8,7 @@ root=$(pwd)
 
 scripts/deps.sh test
 jobs=$(nproc)
-step() { printf '\n== %s\n' "$*"; }
+step() { printf '\n== %s (at %ds)\n' "$*" "$SECONDS"; }
 
 step "Build and test (build/test)"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -39,3 +39,4 @@ cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
       >/dev/null
 cmake --build build/fuzz -j"$jobs" --target fuzz_engine
 fuzz/run.sh build/fuzz 60
+printf '\n== All passed in %dm%02ds\n' $((SECONDS / 60)) $((SECONDS % 60))

@@ -1,3 +1,5 @@
+// Hostile description files through the real window: each gives a clear box or a
+// sensible result, and the program goes on working.
 #include "engine/teststate.h"
 #include "fuzz/driver.h"
 #include "platform/tstrings.h"
