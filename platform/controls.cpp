@@ -133,19 +133,17 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void TMemo::SetAlignment(Qt::Alignment alignment) {
+    if (alignment == alignment_)
+        return;
     alignment_ = alignment;
-    ApplyAlignment();
+    ScheduleSync();
 }
 
 void TMemo::SetWordWrap(bool wordWrap) {
+    if (wordWrap == wordWrap_)
+        return;
     wordWrap_ = wordWrap;
-    setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-}
-
-void TMemo::ApplyAlignment() {
-    QTextOption option = document()->defaultTextOption();
-    option.setAlignment(alignment_);
-    document()->setDefaultTextOption(option);
+    ScheduleSync();
 }
 
 void TMemo::ScheduleSync() {
@@ -163,8 +161,12 @@ void TMemo::SyncView() {
     if (!dirty_)
         return;
     dirty_ = false;
+    // Layout options first, so the text is laid out once.
+    setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(alignment_);
+    document()->setDefaultTextOption(option);
     setPlainText(Lines.Text());
-    ApplyAlignment();
 }
 
 void TMemo::showEvent(QShowEvent* event) {

@@ -75,8 +75,9 @@ protected:
 };
 
 // A read-only multi-line text view over its line list. The view is redrawn from
-// the list when control returns to the event loop, so a long run of edits to a
-// large list costs one redraw, and none while the view is hidden.
+// the list, with the current alignment and wrapping, when control returns to the
+// event loop: a long run of edits to a large list costs one redraw, and none while
+// the view is hidden.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -95,7 +96,6 @@ protected:
 
 private:
     void ScheduleSync();
-    void ApplyAlignment();
 
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool wordWrap_ = false;

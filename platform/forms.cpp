@@ -1,6 +1,7 @@
 #include "platform/forms.h"
 
 #include "platform/dialogs.h"
+#include "platform/graphics.h"
 #include "platform/sysutils.h"
 
 #include <QLayout>
@@ -49,6 +50,10 @@ TApplication::TApplication(int& argc, char** argv)
     // One look everywhere, whatever desktop the program runs on.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
+    // The window's own family for menus and boxes too: one family less to load at start.
+    QFont font = QApplication::font();
+    font.setFamilies(SansSerifFamilies());
+    QApplication::setFont(font);
     Application = this;
 }
 

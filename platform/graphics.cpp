@@ -15,10 +15,14 @@ QColor clWindowText() {
     return QApplication::palette().color(QPalette::WindowText);
 }
 
+QStringList SansSerifFamilies() {
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+            QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
+}
+
 QFont SansSerifFont(int pixelHeight, TFontStyles styles) {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    font.setFamilies(SansSerifFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(styles & fsBold);

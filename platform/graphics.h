@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ QColor clWindowText();
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = int;
+
+// Installed sans-serif faces with Cyrillic, the closest in metrics first.
+QStringList SansSerifFamilies();
 
 // The window's classic sans-serif face at a character height in pixels. The
 // classic bitmap face does not exist here, so metric-compatible sans-serif faces
