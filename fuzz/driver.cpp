@@ -29,16 +29,6 @@ QByteArray JoinInput(const QByteArray& file, const std::vector<uint8_t>& answers
     return bytes;
 }
 
-QWidget* FrontLayer(const TForm1& form) {
-    const QObjectList& layers = form.Client()->children();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        auto* widget = qobject_cast<QWidget*>(*it);
-        if (widget && !widget->isHidden())
-            return widget;
-    }
-    return nullptr;
-}
-
 RunOutcome PlayTest(TForm1& form, const FuzzInput& input) {
     RunOutcome outcome;
     const BoxPresenter previous = SetBoxPresenter([&](const BoxRequest&) { ++outcome.boxes; });
@@ -52,7 +42,7 @@ RunOutcome PlayTest(TForm1& form, const FuzzInput& input) {
     DispatchEvent([&] { form.Label1Click(form.Label1); });
 
     const int64_t maxClicks = int64_t(input.file.count('\n') + input.file.count('\r')) + 3;
-    while (FrontLayer(form) == form.pnTest && !ResultFound && outcome.clicks < maxClicks) {
+    while (form.FrontControl() == form.pnTest && !ResultFound && outcome.clicks < maxClicks) {
         const uint8_t pick = input.answers.empty()
                                  ? 0
                                  : input.answers[size_t(outcome.clicks) % input.answers.size()];
@@ -61,7 +51,7 @@ RunOutcome PlayTest(TForm1& form, const FuzzInput& input) {
         DispatchEvent([answer] { answer->OnClick(answer); }); // what a click on it runs
         ++outcome.clicks;
     }
-    outcome.verdict = ResultFound && FrontLayer(form) == form.Memo;
+    outcome.verdict = ResultFound && form.FrontControl() == form.Memo;
     QCoreApplication::processEvents(); // the deferred redraw of the verdict view
     SetBoxPresenter(previous);
     return outcome;

@@ -7,7 +7,6 @@
 #include <vector>
 
 class TForm1;
-class QWidget;
 
 // One fuzz input: a description file and the answers a user clicks through it.
 // The last byte counts the answer bytes just before it (as many as there are);
@@ -33,6 +32,3 @@ struct RunOutcome {
 // its empty score line, so more clicks would only repeat that. Boxes are recorded,
 // never shown.
 RunOutcome PlayTest(TForm1& form, const FuzzInput& input);
-
-// The layer the user sees: the last shown one among the window's stacked three.
-QWidget* FrontLayer(const TForm1& form);

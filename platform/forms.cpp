@@ -92,6 +92,16 @@ TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+QWidget* TForm::FrontControl() const {
+    const QObjectList& controls = client_->children();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        auto* widget = qobject_cast<QWidget*>(*it);
+        if (widget && !widget->isHidden())
+            return widget;
+    }
+    return nullptr;
+}
+
 void TForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_)

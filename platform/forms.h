@@ -54,6 +54,9 @@ public:
     explicit TForm(int clientWidth, int clientHeight);
     // The area below the menu bar that the form's controls fill.
     QWidget* Client() const { return client_; }
+    // The shown control of the client area that lies above every other shown one:
+    // of controls stacked over one another, the one the user sees.
+    QWidget* FrontControl() const;
     void Close() { close(); }
 
 protected:

@@ -24,16 +24,6 @@ void FormTest::Start(const QStringList& lines) {
     Click(form.Label1);
 }
 
-QWidget* FormTest::Front() const {
-    const QObjectList& layers = form.Client()->children();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        auto* widget = qobject_cast<QWidget*>(*it);
-        if (widget && !widget->isHidden())
-            return widget;
-    }
-    return nullptr;
-}
-
 QStringList FormTest::Captions() const {
     return {form.lbQuest->Caption(), form.lbOne->Caption(), form.lbTwo->Caption(),
             form.lbThree->Caption()};

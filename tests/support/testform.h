@@ -24,8 +24,8 @@ protected:
     // Writes data/exin.tst, goes back to the catalogue and clicks the test's title.
     void Start(const QStringList& lines);
     void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
-    // The layer the user sees: the last shown one among the stacked three.
-    QWidget* Front() const;
+    // The layer the user sees.
+    QWidget* Front() const { return form.FrontControl(); }
     QStringList Captions() const;
 
     DataFolder folder;
