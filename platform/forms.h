@@ -33,7 +33,6 @@ public:
     int Run();
     // Shows the exception in the error box; the program goes on.
     void HandleException(std::exception_ptr error);
-    QApplication& Qt() { return *qt_; }
 
 private:
     std::unique_ptr<QApplication> qt_;

@@ -67,8 +67,6 @@ bool ParseDecimal(QStringView text, int32_t& value) {
     return true;
 }
 
-} // namespace
-
 bool TryStrToInt(QStringView text, int32_t& value) {
     qsizetype start = 0;
     while (start < text.size() && text[start] == u' ')
@@ -79,6 +77,8 @@ bool TryStrToInt(QStringView text, int32_t& value) {
         return ParseHex(number.mid(prefix), value);
     return ParseDecimal(number, value);
 }
+
+} // namespace
 
 int32_t StrToInt(const QString& text) {
     int32_t value = 0;

@@ -42,8 +42,5 @@ public:
 // Nothing may follow the digits. Throws EConvertError otherwise.
 int32_t StrToInt(const QString& text);
 
-// Same grammar without throwing: false when the text is not an integer.
-bool TryStrToInt(QStringView text, int32_t& value);
-
 // True when a file (not a folder) exists at the path.
 bool FileExists(const QString& path);
