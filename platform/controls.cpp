@@ -172,8 +172,11 @@ void TMemo::SyncView() {
 void TMemo::showEvent(QShowEvent* event) {
     QPlainTextEdit::showEvent(event);
     // Deferred: the verdict walk shows the view first and then cuts the list down.
-    if (dirty_)
+    // Until then the view shows nothing rather than a stale text.
+    if (dirty_) {
+        document()->clear();
         ScheduleSync();
+    }
 }
 
 TMenuItem::TMenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {
