@@ -96,6 +96,8 @@ size_t BandOf(const std::vector<int32_t>& thresholds, int64_t total) {
 std::set<std::vector<int32_t>> RepeatingAnswerPatterns(int32_t answerCount, int32_t questionCount,
                                                        int32_t maxPeriod = 3) {
     std::set<std::vector<int32_t>> patterns;
+    if (answerCount < 1)
+        return patterns;
     for (int32_t period = 1; period <= maxPeriod; ++period) {
         std::vector<int32_t> cycle(size_t(period), 0);
         for (;;) {
