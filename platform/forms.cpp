@@ -5,9 +5,12 @@
 #include "platform/sysutils.h"
 
 #include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 TApplication* Application = nullptr;
 
@@ -43,6 +46,15 @@ public:
     }
 };
 
+// The texts Qt supplies itself (the OK button, the text view's context menu) in
+// Russian, like the rest of the window, whatever the user's locale.
+void LoadQtTranslations() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -54,6 +66,7 @@ TApplication::TApplication(int& argc, char** argv)
     QFont font = QApplication::font();
     font.setFamilies(SansSerifFamilies());
     QApplication::setFont(font);
+    LoadQtTranslations();
     Application = this;
 }
 
@@ -63,8 +76,11 @@ TApplication::~TApplication() {
 }
 
 int TApplication::Run() {
-    if (mainForm_)
+    if (mainForm_) {
+        // What task bars that label windows by their icon name show for the program.
+        mainForm_->setWindowIconText(Title);
         mainForm_->show();
+    }
     return qt_->exec();
 }
 
@@ -90,6 +106,7 @@ TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {
     client_->setFixedSize(clientWidth, clientHeight);
     setCentralWidget(client_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    new ScreenCentring(this);
 }
 
 QWidget* TForm::FrontControl() const {
@@ -102,15 +119,30 @@ QWidget* TForm::FrontControl() const {
     return nullptr;
 }
 
-void TForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (centred_)
-        return;
-    centred_ = true;
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(available.x() + (available.width() - outer.width()) / 2,
-             available.y() + (available.height() - outer.height()) / 2);
+ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+}
+
+bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_)
+        return false;
+    if (event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        Centre();
+    } else if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+               window_->frameGeometry().size() != centredFor_) {
+        // Only a frame that appeared or changed moves it; the user's own moves do not.
+        Centre();
     }
+    return false;
+}
+
+void ScreenCentring::Centre() {
+    const QScreen* screen = window_->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    centredFor_ = window_->frameGeometry().size();
+    window_->move(available.x() + (available.width() - centredFor_.width()) / 2,
+                  available.y() + (available.height() - centredFor_.height()) / 2);
 }
