@@ -129,10 +129,17 @@ bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && !shown_) {
         shown_ = true;
         Centre();
-    } else if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-               window_->frameGeometry().size() != centredFor_) {
-        // Only a frame that appeared or changed moves it; the user's own moves do not.
+        return false;
+    }
+    // No event tells when the frame arrives; by the first paint after it, its size
+    // is known. The user's own moves keep the size, so they never trigger this.
+    const QEvent::Type type = event->type();
+    const bool mayHaveFramed =
+        type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint;
+    if (shown_ && mayHaveFramed && window_->frameGeometry().size() != centredFor_) {
         Centre();
+        if (centredFor_ != window_->size())
+            window_->removeEventFilter(this); // framed and centred for the frame: done
     }
     return false;
 }
