@@ -64,8 +64,9 @@ bool IsBreak(char c) {
 } // namespace
 
 void TStrings::Clear() {
-    bytes_.clear();
-    starts_.clear();
+    // Give the memory back, not just the lines: the list may have held a huge file.
+    bytes_ = QByteArray();
+    starts_ = std::vector<uint32_t>();
     first_ = 0;
     Changed();
 }
@@ -104,16 +105,20 @@ QString TStrings::Text() const {
     for (int64_t i = 0; i < Count(); ++i) {
         if (i > 0)
             joined += u'\n';
-        joined += (*this)[i];
+        joined += Line(i, INT64_MAX);
     }
     return joined;
 }
 
 QString TStrings::operator[](int64_t index) const {
+    return Line(index, MaxLineLength);
+}
+
+QString TStrings::Line(int64_t index, int64_t maxLength) const {
     if (index < 0 || index >= Count())
         return {};
     const uint32_t start = starts_[first_ + size_t(index)];
-    return Decode(start, LineLength(start, MaxLineLength));
+    return Decode(start, LineLength(start, maxLength));
 }
 
 void TStrings::Delete(int64_t index) {

@@ -35,12 +35,15 @@ public:
     // first NUL; CR LF, lone CR and lone LF each end a line; a final line break
     // adds no empty line.
     void LoadFromBytes(QByteArray bytes);
-    // The lines joined by line feeds.
+    // The lines joined by line feeds, each line whole.
     QString Text() const;
 
     int64_t Count() const { return int64_t(starts_.size() - first_); }
     // The line's first MaxLineLength characters; empty for an index outside the list.
     QString operator[](int64_t index) const;
+    // The line's first maxLength characters, the whole line when it is shorter;
+    // empty for an index outside the list.
+    QString Line(int64_t index, int64_t maxLength) const;
     // Removes one line; an index outside the list changes nothing.
     void Delete(int64_t index);
     // Removes the first count lines (all of them when count exceeds Count()).

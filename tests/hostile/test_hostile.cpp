@@ -48,8 +48,11 @@ struct HostileCase {
     int clicks; // on the first answer, after picking the title
     std::vector<ExpectedBox> boxes;
     Layer front;
-    // The question on screen, or the verdict lines; not checked when absent.
+    // The question on screen, or the verdict lines as the engine reads them; not
+    // checked when absent.
     std::optional<QStringList> shown;
+    // The verdict view's whole text, when it is not those lines joined.
+    std::optional<QString> text = std::nullopt;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
@@ -188,7 +191,7 @@ TEST_P(HostileFileTest, GivesAClearBoxOrASensibleResultAndGoesOn) {
         EXPECT_EQ(QStringList{form.lbQuest->Caption()}, *c.shown);
     if (c.shown && c.front == Layer::Verdict) {
         EXPECT_EQ(LinesOf(form.Memo->Lines), *c.shown);
-        EXPECT_EQ(form.Memo->toPlainText(), c.shown->join(u'\n'));
+        EXPECT_EQ(form.Memo->toPlainText(), c.text.value_or(c.shown->join(u'\n')));
     }
     ExpectStillWorks();
 }
@@ -234,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {Message(kNotFound)},
                     Layer::Catalogue},
-        // Only a line's first 4096 characters are read, wherever the line is.
+        // The engine reads a line's first 4096 characters, wherever the line is; the
+        // verdict view shows its lines whole.
         HostileCase{"MillionCharacterQuestion",
                     Lines(WithLine(kValid, 2, kHugeQuestion)),
                     0,
@@ -246,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {},
                     Layer::Verdict,
-                    QStringList{kHugeVerdict.left(4096)}},
+                    QStringList{kHugeVerdict.left(4096)},
+                    kHugeVerdict},
         HostileCase{"MillionCharacterNumberLine",
                     Lines(WithLine(kValid, 0, kHugeBlank + "1")),
                     0,
