@@ -393,15 +393,14 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     QAction* copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy") +
                                    ShortcutSuffix(QKeySequence::Copy));
     copy->setEnabled(HasSelection());
+    connect(copy, &QAction::triggered, this,
+            [this] { DispatchEvent([this] { CopySelection(); }); });
     QAction* selectAll =
         menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All") +
                        ShortcutSuffix(QKeySequence::SelectAll));
     selectAll->setEnabled(Lines.Count() > 0);
-    QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == copy)
-        DispatchEvent([this] { CopySelection(); });
-    else if (chosen == selectAll)
-        SelectAll();
+    connect(selectAll, &QAction::triggered, this, &TMemo::SelectAll);
+    menu.exec(event->globalPos());
 }
 
 TMenuItem::TMenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {
