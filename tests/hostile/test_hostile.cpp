@@ -14,6 +14,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,9 @@ struct HostileCase {
     std::optional<QStringList> shown;
     // The verdict view's whole text, when it is not those lines joined.
     std::optional<QString> text = std::nullopt;
+    // When set, how far the peak resident memory may rise above its level right
+    // after loading, until the window has drawn what it shows.
+    int64_t peakRiseMb = 0;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
@@ -126,7 +130,53 @@ const QString kHugeBlank(1000000, u' ');
 const QString kMax = QStringLiteral("2147483647");
 const QString kMin = QStringLiteral("-2147483648");
 
-class HostileFileTest : public FormTest, public testing::WithParamInterface<HostileCase> {
+// The valid test up to its result section, then the result section given.
+QByteArray WithResults(const QByteArray& results) {
+    return JoinLines(kValid.mid(0, 8)) + results;
+}
+
+// One block whose verdict for either answer is as many lines of "x" as fill the
+// capacity: the longest verdict a file can hold.
+QByteArray LongestVerdict() {
+    const QByteArray head = WithResults("1000\n");
+    return head + QByteArray("x\n").repeated((TStrings::Capacity - head.size()) / 2);
+}
+
+// A million separators where the first threshold should be.
+QByteArray MillionSeparators() {
+    return WithResults(QByteArray("<\n").repeated(1000000));
+}
+
+// Made when the case runs: the table is built in every test process.
+std::function<void(const QString&)> Made(QByteArray (*make)()) {
+    return [make](const QString& path) { WriteBytes(path, make()); };
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM", "VmSize"); -1 when absent.
+int64_t StatusKb(const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak resident memory afresh from the current figure.
+bool ResetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed memory aside and maps terabytes of shadow memory.
+constexpr bool kMemoryFiguresMean = false;
+#else
+constexpr bool kMemoryFiguresMean = true;
+#endif
+
+class HostileFixture : public FormTest {
 protected:
     QString Path() const { return folder.Path() + QStringLiteral("/data/exin.tst"); }
 
@@ -160,17 +210,25 @@ protected:
     }
 };
 
+class HostileFileTest : public HostileFixture, public testing::WithParamInterface<HostileCase> {};
+
 TEST_P(HostileFileTest, GivesAClearBoxOrASensibleResultAndGoesOn) {
     const HostileCase& c = GetParam();
     c.make(Path());
     if (testing::Test::HasFatalFailure())
         return;
     Click(form.Label1);
+    const bool measured = c.peakRiseMb > 0 && kMemoryFiguresMean && ResetPeakMemory();
+    const int64_t loadedKb = StatusKb("VmHWM");
     for (int i = 0; i < c.clicks; ++i) {
         ASSERT_EQ(Front(), form.pnTest) << "no answer to click before click " << i + 1;
         Click(form.lbOne);
     }
-    QCoreApplication::processEvents(); // the view redraws what it shows
+    form.repaint(); // the window draws what it shows
+    QCoreApplication::processEvents();
+    if (measured)
+        EXPECT_LE(StatusKb("VmHWM") - loadedKb, c.peakRiseMb * 1024)
+            << "peak memory rise in kB while showing, above " << loadedKb << " kB after loading";
 
     ASSERT_EQ(boxes.Boxes().size(), c.boxes.size()) << [&] {
         std::string texts;
@@ -313,7 +371,24 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {Error(kNotANumber.arg(""))},
                     Layer::Verdict,
-                    QStringList{}}),
+                    QStringList{}},
+        // Showing these costs what the view's area holds, whatever the text's length.
+        HostileCase{"SixteenMillionLineVerdict",
+                    Made(LongestVerdict),
+                    1,
+                    {},
+                    Layer::Verdict,
+                    std::nullopt,
+                    std::nullopt,
+                    64},
+        HostileCase{"MillionSeparatorsForAThreshold",
+                    Made(MillionSeparators),
+                    1,
+                    {Error(kNotANumber.arg("<"))},
+                    Layer::Verdict,
+                    std::nullopt,
+                    std::nullopt,
+                    64}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // Root reads every file, so as root the check runs again in a child process as
@@ -372,6 +447,90 @@ TEST_F(UnreadableFileTest, ShowsAnErrorBoxAndGoesOn) {
     Click(form.Label1);
     EXPECT_EQ(Front(), form.pnTest) << "the same file, readable again, starts";
 }
+
+// Runs the current test again in a child process of this executable with the
+// environment variable set, and returns its wait status.
+int RerunInChild(const char* variable, const QByteArray& value) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const QByteArray self = QFile::encodeName(QFileInfo("/proc/self/exe").symLinkTarget());
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv(variable, value.constData(), 1);
+        execl(self.constData(), "hostile_tests", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return status;
+}
+
+struct MemoryLimitCase {
+    const char* name;
+    QByteArray (*make)();
+    // Address space the child may take beyond what it has with its window up.
+    int64_t roomMb;
+    enum { OutOfMemory, Shown, Either } outcome;
+};
+
+void PrintTo(const MemoryLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const char* const kRoomVariable = "HOSTILE_MEMORY_ROOM_MB";
+
+// Whatever the address-space limit, the largest files end in their verdict or a
+// box, never in a crash, and the program goes on. The limited run happens in a
+// child process, as under "ulimit -v".
+class MemoryLimitTest : public HostileFixture,
+                        public testing::WithParamInterface<MemoryLimitCase> {};
+
+TEST_P(MemoryLimitTest, EndsInAVerdictOrABoxAndGoesOn) {
+    if (!kMemoryFiguresMean)
+        GTEST_SKIP() << "the sanitizer needs terabytes of address space";
+    const MemoryLimitCase& c = GetParam();
+    if (qEnvironmentVariableIsEmpty(kRoomVariable)) {
+        const int status = RerunInChild(kRoomVariable, QByteArray::number(c.roomMb));
+        ASSERT_TRUE(WIFEXITED(status)) << "the limited run ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the limited run failed; see its output above";
+        return;
+    }
+    WriteBytes(Path(), c.make());
+    const rlim_t limit = rlim_t(StatusKb("VmSize") + c.roomMb * 1024) * 1024;
+    const rlimit limited{limit, limit};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+
+    Click(form.Label1);
+    if (Front() == form.pnTest)
+        Click(form.lbOne);
+    form.repaint();
+    QCoreApplication::processEvents();
+    for (const BoxRequest& box : boxes.Boxes())
+        EXPECT_TRUE(box.text == "Out of memory." || box.text == "Text exceeds memo capacity." ||
+                    box.text == kNotANumber.arg("<"))
+            << box.text.toStdString();
+    if (boxes.Boxes().empty())
+        EXPECT_EQ(Front(), form.Memo);
+    if (c.outcome == MemoryLimitCase::OutOfMemory)
+        EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Out of memory."));
+    if (c.outcome == MemoryLimitCase::Shown)
+        EXPECT_EQ(Front(), form.Memo);
+    ExpectStillWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryLimitTest,
+    testing::Values(
+        MemoryLimitCase{"LongestVerdictIn40MB", LongestVerdict, 40, MemoryLimitCase::OutOfMemory},
+        MemoryLimitCase{"LongestVerdictIn100MB", LongestVerdict, 100, MemoryLimitCase::Either},
+        MemoryLimitCase{"LongestVerdictIn160MB", LongestVerdict, 160, MemoryLimitCase::Either},
+        MemoryLimitCase{"LongestVerdictIn300MB", LongestVerdict, 300, MemoryLimitCase::Shown},
+        MemoryLimitCase{"MillionSeparatorsIn20MB", MillionSeparators, 20, MemoryLimitCase::Either}),
+    [](const testing::TestParamInfo<MemoryLimitCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // Every input the fuzzer keeps, and every one it ever crashed on, played through
 // the window: each must end, with a verdict or a box, and leave the program running.
