@@ -14,13 +14,19 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -531,6 +537,105 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MemoryLimitCase>& info) {
         return std::string(info.param.name);
     });
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int OpenDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// A child process that puts a regular file and a FIFO, in turn, at a path, each
+// time in one atomic rename; it is killed when this goes.
+class Swapper {
+public:
+    Swapper(const QByteArray& target, const QByteArray& regular, const QByteArray& fifo) {
+        const QByteArray staged = target + ".staged";
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        // Only system calls from here on: the parent may have threads.
+        for (unsigned i = 0;; ++i) {
+            if (link(i % 2 ? fifo.constData() : regular.constData(), staged.constData()) == 0)
+                rename(staged.constData(), target.constData());
+            // Left behind when the target was that very file already.
+            unlink(staged.constData());
+            const timespec pause{0, 20000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    ~Swapper() { Stop(); }
+    pid_t Pid() const { return pid_; }
+    void Stop() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+using FileSwapTest = HostileFixture;
+
+// The title is clicked over and over while another process swaps the test file
+// for a FIFO and back. Every click must return: with the first question, or with
+// the box for a file that cannot be opened. A click that blocks fails the test
+// after 5 seconds.
+TEST_F(FileSwapTest, NoClickHangsWhileTheFileIsSwappedForAFifo) {
+    const QByteArray target = QFile::encodeName(Path());
+    const QByteArray regular = target + ".regular";
+    const QByteArray fifo = target + ".fifo";
+    WriteBytes(QFile::decodeName(regular), JoinLines(kValid));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0644), 0);
+    ASSERT_EQ(link(regular.constData(), target.constData()), 0);
+    const int descriptors = OpenDescriptors();
+
+    Swapper swapper(target, regular, fifo);
+    ASSERT_GT(swapper.Pid(), 0);
+    std::atomic<int64_t> clickStartedMs{-1};
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] {
+        while (!finished) {
+            const int64_t started = clickStartedMs;
+            if (started >= 0 && NowMs() - started > 5000) {
+                std::fprintf(stderr, "FAILED: a click on the title has not returned in 5 s\n");
+                kill(swapper.Pid(), SIGKILL);
+                _exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    constexpr int kClicks = 20000;
+    int questions = 0;
+    for (int i = 0; i < kClicks; ++i) {
+        form.N5->trigger();
+        clickStartedMs = NowMs();
+        Click(form.Label1);
+        clickStartedMs = -1;
+        questions += Front() == form.pnTest;
+    }
+    finished = true;
+    watchdog.join();
+    swapper.Stop();
+
+    int refused = 0;
+    for (const BoxRequest& box : boxes.Boxes()) {
+        EXPECT_EQ(box.text, kCannotOpen);
+        refused += box.text == kCannotOpen;
+    }
+    EXPECT_EQ(questions + int(boxes.Boxes().size()), kClicks);
+    EXPECT_GT(questions, 0) << "the regular file was never read";
+    EXPECT_GT(refused, 0) << "the FIFO was never met";
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "every file opened was closed";
+    RecordProperty("questions", questions);
+    RecordProperty("refused", refused);
+}
 
 // Every input the fuzzer keeps, and every one it ever crashed on, played through
 // the window: each must end, with a verdict or a box, and leave the program running.
