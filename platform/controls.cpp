@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
 
@@ -279,8 +278,9 @@ std::unique_ptr<QTextLayout> TMemo::LayOut(int64_t line, qreal room) const {
         }
         layout->endLayout();
         // A cut line wraps as the whole one does up to well before the cut.
-        const bool seenPart = wordWrap_ ? height > room && end <= prefix / 2
-                                        : layout->lineAt(0).naturalTextWidth() > width;
+        const bool seenPart =
+            wordWrap_ ? height > room && end <= prefix / 2
+                      : layout->lineCount() > 0 && layout->lineAt(0).naturalTextWidth() > width;
         if (whole || seenPart || prefix >= LongestPrefix)
             return layout;
     }
