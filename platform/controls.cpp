@@ -227,6 +227,8 @@ void TMemo::TextChanged() {
 void TMemo::Relayout() {
     // Dropped at once, even while hidden: nothing of an old text outlives its list.
     shown_.clear();
+    if (!laidOut_)
+        return; // a redraw is due already: a long walk of edits asks for one
     laidOut_ = false;
     viewport()->update();
 }
