@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds a release configuration and runs the benchmarks: the whole test run per
 # line against the floor of splitting the file into lines, the verdict walk per
-# result block, and start-up time and memory against an empty window of the same
-# style. Arguments go to the engine benchmark (e.g. --benchmark_filter=Walk).
+# result block, showing verdicts of up to 16.8 million lines against loading the
+# same file (time and peak memory), the memory left after going back to the list,
+# and start-up time and memory against an empty window of the same style.
+# Arguments go to the engine benchmark (e.g. --benchmark_filter=Walk).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
