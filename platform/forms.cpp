@@ -121,25 +121,22 @@ QWidget* TForm::FrontControl() const {
 
 ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(window) {
     window->installEventFilter(this);
+    // No event says when the frame arrives: look for it for a few seconds after
+    // showing. The user's own moves keep the frame's size, so they never count.
+    framePoll_.setInterval(50);
+    connect(&framePoll_, &QTimer::timeout, this, [this] {
+        if (window_->frameGeometry().size() != centredFor_)
+            Centre();
+        if (centredFor_ != window_->size() || ++polls_ >= MaxPolls)
+            framePoll_.stop(); // centred for a real frame, or no window manager frames it
+    });
 }
 
 bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_)
-        return false;
-    if (event->type() == QEvent::Show && !shown_) {
+    if (watched == window_ && event->type() == QEvent::Show && !shown_) {
         shown_ = true;
         Centre();
-        return false;
-    }
-    // No event tells when the frame arrives; by the first paint after it, its size
-    // is known. The user's own moves keep the size, so they never trigger this.
-    const QEvent::Type type = event->type();
-    const bool mayHaveFramed =
-        type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint;
-    if (shown_ && mayHaveFramed && window_->frameGeometry().size() != centredFor_) {
-        Centre();
-        if (centredFor_ != window_->size())
-            window_->removeEventFilter(this); // framed and centred for the frame: done
+        framePoll_.start();
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -73,7 +74,11 @@ public:
 private:
     void Centre();
 
+    static constexpr int MaxPolls = 100;
+
     QWidget* window_;
     QSize centredFor_; // the outer size of the last centring
+    QTimer framePoll_;
+    int polls_ = 0;
     bool shown_ = false;
 };
