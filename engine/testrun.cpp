@@ -56,6 +56,8 @@ void TForm1::ReadQuest() {
         lbThree->SetCaption(lines[first + 5]);
         ScoreThree = StrToInt(lines[first + 6]);
     }
+    // The focus on the question makes a screen reader read it out.
+    lbQuest->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::AnswerQuest(int32_t Score) {

@@ -1,10 +1,12 @@
 #include "platform/forms.h"
 
+#include "platform/access.h"
 #include "platform/dialogs.h"
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
 
 #include <QLayout>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -54,6 +56,7 @@ TApplication::TApplication(int& argc, char** argv)
     QFont font = QApplication::font();
     font.setFamilies(SansSerifFamilies());
     QApplication::setFont(font);
+    InstallAccessibility();
     Application = this;
 }
 
@@ -90,6 +93,9 @@ TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {
     client_->setFixedSize(clientWidth, clientHeight);
     setCentralWidget(client_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Keys reach the form whichever of its controls has the focus, and layer
+    // changes are seen as they happen.
+    qApp->installEventFilter(this);
 }
 
 QWidget* TForm::FrontControl() const {
@@ -100,6 +106,84 @@ QWidget* TForm::FrontControl() const {
             return widget;
     }
     return nullptr;
+}
+
+bool TForm::IsCovered(const QWidget* control) const {
+    for (const QWidget* w = control; w && w != this; w = w->parentWidget()) {
+        if (w->parentWidget() == client_)
+            return w != FrontControl();
+    }
+    return false;
+}
+
+namespace {
+
+int KeyId(const QKeyEvent& event) {
+    return event.nativeScanCode() ? int(event.nativeScanCode()) : event.key();
+}
+
+} // namespace
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    // Keys reach a window's QWindow before its widgets: they are counted at the widgets.
+    if (!watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (KeyPressed(static_cast<QWidget*>(watched), static_cast<const QKeyEvent&>(*event)))
+            return true;
+        break;
+    case QEvent::KeyRelease:
+        KeyReleased(static_cast<const QKeyEvent&>(*event));
+        break;
+    case QEvent::ZOrderChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        if (watched->parent() == client_)
+            FrontMayHaveChanged();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Keys of every window are tracked, so a release that lands in a box still counts.
+// A key the control does not take travels up to its parents and comes here again;
+// the handler ignores it again, since a key left as it was has done nothing.
+bool TForm::KeyPressed(QWidget* target, const QKeyEvent& event) {
+    const int key = KeyId(event);
+    const bool repeat =
+        event.isAutoRepeat() || keysDown_.contains(key) ||
+        (event.timestamp() != 0 && key == releasedKey_ && event.timestamp() == releasedAt_);
+    keysDown_.insert(key);
+    if (!OnKeyDown || target->window() != this || qobject_cast<QMenuBar*>(target))
+        return false;
+    int code = event.key();
+    DispatchEvent([&] { OnKeyDown(this, code, event.modifiers(), repeat); });
+    return code == 0;
+}
+
+void TForm::KeyReleased(const QKeyEvent& event) {
+    if (event.isAutoRepeat())
+        return;
+    const int key = KeyId(event);
+    keysDown_.remove(key);
+    releasedKey_ = key;
+    releasedAt_ = event.timestamp();
+}
+
+// The focus never stays on a covered control: it moves to the layer in front.
+void TForm::FrontMayHaveChanged() {
+    QWidget* front = FrontControl();
+    if (front != front_) {
+        AnnounceFrontControl(front_, front);
+        front_ = front;
+    }
+    QWidget* focus = focusWidget();
+    if (front && (!focus || IsCovered(focus)))
+        front->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <exception>
@@ -9,6 +12,12 @@
 #include <memory>
 
 class TForm;
+
+// A key pressed in a form. Key is a Qt::Key; the handler sets it to 0 when it
+// took the key, and a key left as it was has done nothing. Repeat: the key was
+// already down, so the press comes from holding it.
+using TKeyEvent =
+    std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift, bool Repeat)>;
 
 // The application object: title, main form, message loop and the handler that
 // shows every exception escaping an event handler.
@@ -56,12 +65,28 @@ public:
     // The shown control of the client area that lies above every other shown one:
     // of controls stacked over one another, the one the user sees.
     QWidget* FrontControl() const;
+    // Whether the control lies on a control of the client area that another one covers.
+    bool IsCovered(const QWidget* control) const;
     void Close() { close(); }
+
+    // Sees every key pressed in the form before the control with the focus does.
+    TKeyEvent OnKeyDown;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool KeyPressed(QWidget* target, const QKeyEvent& event);
+    void KeyReleased(const QKeyEvent& event);
+    void FrontMayHaveChanged();
+
     QWidget* client_;
     bool centred_ = false;
+    // Keys down, by scan code where there is one: X repeats a held key as fresh
+    // presses, or as release and press pairs with one timestamp.
+    QSet<int> keysDown_;
+    int releasedKey_ = 0;
+    quint64 releasedAt_ = 0;
+    QPointer<QWidget> front_;
 };
