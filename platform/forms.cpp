@@ -116,14 +116,6 @@ bool TForm::IsCovered(const QWidget* control) const {
     return false;
 }
 
-namespace {
-
-int KeyId(const QKeyEvent& event) {
-    return event.nativeScanCode() ? int(event.nativeScanCode()) : event.key();
-}
-
-} // namespace
-
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     // Keys reach a window's QWindow before its widgets: they are counted at the widgets.
     if (!watched->isWidgetType())
@@ -134,7 +126,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         break;
     case QEvent::KeyRelease:
-        KeyReleased(static_cast<const QKeyEvent&>(*event));
+        heldKeys_.Released(static_cast<const QKeyEvent&>(*event));
         break;
     case QEvent::ZOrderChange:
     case QEvent::Show:
@@ -149,29 +141,16 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Keys of every window are tracked, so a release that lands in a box still counts.
+// Keys of every window are followed, so a release that lands in a box still counts.
 // A key the control does not take travels up to its parents and comes here again;
 // the handler ignores it again, since a key left as it was has done nothing.
 bool TForm::KeyPressed(QWidget* target, const QKeyEvent& event) {
-    const int key = KeyId(event);
-    const bool repeat =
-        event.isAutoRepeat() || keysDown_.contains(key) ||
-        (event.timestamp() != 0 && key == releasedKey_ && event.timestamp() == releasedAt_);
-    keysDown_.insert(key);
+    const bool repeat = heldKeys_.IsRepeat(event);
     if (!OnKeyDown || target->window() != this || qobject_cast<QMenuBar*>(target))
         return false;
     int code = event.key();
     DispatchEvent([&] { OnKeyDown(this, code, event.modifiers(), repeat); });
     return code == 0;
-}
-
-void TForm::KeyReleased(const QKeyEvent& event) {
-    if (event.isAutoRepeat())
-        return;
-    const int key = KeyId(event);
-    keysDown_.remove(key);
-    releasedKey_ = key;
-    releasedAt_ = event.timestamp();
 }
 
 // The focus never stays on a covered control: it moves to the layer in front.

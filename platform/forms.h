@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/heldkeys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <exception>
@@ -78,15 +79,10 @@ protected:
 
 private:
     bool KeyPressed(QWidget* target, const QKeyEvent& event);
-    void KeyReleased(const QKeyEvent& event);
     void FrontMayHaveChanged();
 
     QWidget* client_;
     bool centred_ = false;
-    // Keys down, by scan code where there is one: X repeats a held key as fresh
-    // presses, or as release and press pairs with one timestamp.
-    QSet<int> keysDown_;
-    int releasedKey_ = 0;
-    quint64 releasedAt_ = 0;
+    HeldKeys heldKeys_;
     QPointer<QWidget> front_;
 };

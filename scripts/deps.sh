@@ -7,6 +7,7 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins fonts-liberatio
 if [ "${1:-run}" = test ]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
                clang libclang-rt-14-dev)
+    packages+=(at-spi2-core dbus-x11 python3-pyatspi)
 fi
 
 missing=()
