@@ -30,6 +30,7 @@ namespace {
 
 TForm1* form = nullptr;
 size_t boxesShown = 0;
+int64_t startupKb = 0; // resident memory once the window is up
 
 QByteArray Cp1251(const QString& text) {
     QStringEncoder encoder("windows-1251");
@@ -80,6 +81,54 @@ std::string Prepare(const QString& name, int64_t questions, int64_t blocks) {
             qFatal("cannot write %s", qPrintable(path));
     }
     return QFile::encodeName(path).toStdString();
+}
+
+// data/<name> in the bench folder holding these bytes, made on first use.
+std::string PrepareBytes(const QString& name, QByteArray (*make)()) {
+    const QString path = folder->path() + QStringLiteral("/data/") + name;
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(make()) < 0)
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    return QFile::encodeName(path).toStdString();
+}
+
+// One question (1 and 0 points), the spacer and then the given result section.
+QByteArray OneQuestionThen(const QByteArray& results) {
+    return Cp1251(QStringLiteral("1\r\n2\r\nВы здесь?\r\nДа\r\n1\r\nНет\r\n0\r\n***\r\n")) +
+           results;
+}
+
+// One block whose verdict is this many lines of "x"; 0 for as many as fill the capacity.
+template <int64_t Lines> QByteArray LongVerdict() {
+    const QByteArray head = OneQuestionThen("1000\n");
+    const int64_t lines = Lines > 0 ? Lines : (TStrings::Capacity - head.size()) / 2;
+    return head + QByteArray("x\n").repeated(qsizetype(lines));
+}
+
+// A million separators where the first threshold should be: an error box, with
+// the rest of the file behind it in the view.
+QByteArray MillionSeparators() {
+    return OneQuestionThen(QByteArray("<\n").repeated(1000000));
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when absent.
+int64_t StatusKb(const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak resident memory afresh from the current figure.
+void ResetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // Time spent in each part of one run, in seconds.
@@ -151,6 +200,71 @@ void Run(benchmark::State& state, int64_t questions, int64_t blocks, const char*
         state.counters["blocks"] = double(blocks);
         state.counters["walk_ns/block"] =
             benchmark::Counter(phases.verdict * 1e9 / double(blocks), perRun);
+    }
+}
+
+// From the last answer to the painted verdict (or error box), against the
+// program's own load of the same file; and the peak memory rise while showing,
+// above the figure right after loading.
+void ShowVerdict(benchmark::State& state, const char* name, QByteArray (*make)(), bool box) {
+    const std::string path = PrepareBytes(QString::fromUtf8(name) + ".tst", make);
+    UseAsTheTest(path);
+    double load = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        TStrings list;
+        const auto at = std::chrono::steady_clock::now();
+        list.LoadFromFile(QFile::decodeName(path.c_str()));
+        load = std::min(load, Since(at));
+    }
+    int64_t riseKb = 0;
+    int64_t lines = 0;
+    double shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t before = boxesShown;
+        DispatchEvent([] { form->Label1Click(form->Label1); });
+        lines = form->Memo->Lines.Count();
+        ResetPeakMemory();
+        const int64_t loadedKb = StatusKb("VmHWM");
+        state.ResumeTiming();
+        const auto at = std::chrono::steady_clock::now();
+        DispatchEvent([] { form->lbOneClick(form->lbOne); });
+        form->repaint();
+        QCoreApplication::processEvents();
+        shown += Since(at);
+        state.PauseTiming();
+        riseKb = std::max(riseKb, StatusKb("VmHWM") - loadedKb);
+        if (ResultFound == box || (boxesShown > before) != box)
+            state.SkipWithError("not the outcome expected");
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["show_ms"] = shown * 1e3 / double(state.iterations());
+    state.counters["show/load"] = shown / double(state.iterations()) / load;
+    state.counters["peak_rise_MB"] = double(riseKb) / 1024;
+}
+
+// Resident memory at start-up, showing the longest verdict, and after going back
+// to the catalogue and running a small test: what the longest verdict leaves behind.
+void MemoryAfterReturning(benchmark::State& state) {
+    for (auto _ : state) {
+        UseAsTheTest(PrepareBytes(QStringLiteral("verdict_longest.tst"), LongVerdict<0>));
+        DispatchEvent([] { form->Label1Click(form->Label1); });
+        DispatchEvent([] { form->lbOneClick(form->lbOne); });
+        form->repaint();
+        const int64_t showingKb = StatusKb("VmRSS");
+        DispatchEvent([] { form->N5Click(form->N5); });
+        UseAsTheTest(PrepareBytes(QStringLiteral("verdict_10.tst"), LongVerdict<10>));
+        DispatchEvent([] { form->Label1Click(form->Label1); });
+        DispatchEvent([] { form->lbOneClick(form->lbOne); });
+        form->repaint();
+        QCoreApplication::processEvents();
+        if (!ResultFound)
+            state.SkipWithError("the small test did not reach its verdict");
+        state.counters["startup_MB"] = double(startupKb) / 1024;
+        state.counters["showing_MB"] = double(showingKb) / 1024;
+        state.counters["after_MB"] = double(StatusKb("VmRSS")) / 1024;
     }
 }
 
@@ -280,6 +394,8 @@ int main(int argc, char** argv) {
     TForm1 window;
     form = &window;
     window.show();
+    QCoreApplication::processEvents();
+    startupKb = StatusKb("VmRSS");
 
     for (const int64_t lines : {1000, 10000, 100000, 1000000}) {
         const int64_t questions = QuestionsFor(lines);
@@ -298,6 +414,23 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("Walk", Run, 10, blocks, "blocks")
             ->Arg(blocks)
             ->Unit(benchmark::kMicrosecond);
+
+    // The verdict shown: a few lines, then ever longer ones up to the longest a
+    // file can hold, and a million separators read as a threshold.
+    const auto show = [](const char* name, QByteArray (*make)(), bool box) {
+        benchmark::RegisterBenchmark((std::string("Show/") + name).c_str(), ShowVerdict, name, make,
+                                     box)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    };
+    show("verdict_10", LongVerdict<10>, false);
+    show("verdict_100k", LongVerdict<100000>, false);
+    show("verdict_1M", LongVerdict<1000000>, false);
+    show("verdict_longest", LongVerdict<0>, false);
+    show("million_separators", MillionSeparators, true);
+    benchmark::RegisterBenchmark("MemoryAfterReturning", MemoryAfterReturning)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

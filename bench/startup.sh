@@ -35,6 +35,9 @@ export DISPLAY=:$(head -n1 "$work/display")
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Private folders and no session bus: no bus daemon outlives the script.
+export HOME="$work/home" TMPDIR="$work/tmp" DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -m 700 "$HOME" "$TMPDIR"
 
 measure() { # name command...: appends "map_ms hwm_kb" to $work/<name>
     local name=$1 line

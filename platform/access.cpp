@@ -64,11 +64,6 @@ private:
     bool Clickable() const { return bool(Label()->OnClick); }
 };
 
-// The whole text the memo holds, whatever part of it the view has drawn.
-QString MemoText(const TMemo& memo) {
-    return memo.Lines.Text();
-}
-
 // The memo as one read-only text; its scroll bars and viewport are not shown.
 class AccessibleMemo : public AccessibleControl, public QAccessibleTextInterface {
 public:
@@ -121,7 +116,8 @@ public:
     }
 
 private:
-    QString Text() const { return MemoText(*static_cast<TMemo*>(widget())); }
+    // The whole text, whatever part of it the view has drawn.
+    QString Text() const { return static_cast<TMemo*>(widget())->Text(); }
 
     int cursor_ = 0;
 };

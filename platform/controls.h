@@ -2,12 +2,15 @@
 
 #include "platform/tstrings.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using TObject = QObject;
 using TNotifyEvent = std::function<void(TObject* Sender)>;
@@ -82,11 +85,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A read-only multi-line text view over its line list. The view is redrawn from
-// the list, with the current alignment and wrapping, when control returns to the
-// event loop: a long run of edits to a large list costs one redraw, and none while
-// the view is hidden.
-class TMemo : public QPlainTextEdit {
+// A read-only multi-line text view over its line list, with no scroll bars. It
+// lays out and draws only the lines that fit its area, so showing a text costs
+// the same for ten lines or ten million. The text can be selected with the mouse
+// and copied (Ctrl+C, Ctrl+A, a context menu); Text() gives the whole of it.
+class TMemo : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TMemo(QWidget* parent);
@@ -96,19 +99,63 @@ public:
     Qt::Alignment Alignment() const { return alignment_; }
     void SetWordWrap(bool wordWrap);
     bool WordWrap() const { return wordWrap_; }
-    // Redraws now if the list changed since the last redraw.
-    void SyncView();
+
+    // The whole text: every line whole, joined by line feeds. It is built on each
+    // call and costs the text's size, so it is for copying and screen readers.
+    QString Text() const;
+    QString SelectedText() const;
+    void SelectAll();
+    // Puts the selected text on the clipboard; nothing when none is selected.
+    void CopySelection() const;
+
+    // Room between the frame and the text, on every side.
+    static constexpr int TextMargin = 4;
+
+    // The names Qt's text views use, for code written against them.
+    QString toPlainText() const { return Text(); }
+    bool isReadOnly() const { return true; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void ScheduleSync();
+    // A place in the text between two characters; column INT64_MAX is a line's end.
+    struct Position {
+        int64_t line = 0;
+        int64_t column = 0;
+        bool operator<(const Position& other) const;
+        bool operator==(const Position& other) const;
+    };
+    // One line of the list as laid out on screen, from its top edge.
+    struct ShownLine {
+        int64_t line;
+        qreal top;
+        std::unique_ptr<QTextLayout> layout;
+    };
+
+    void TextChanged();
+    void Relayout();
+    const std::vector<ShownLine>& Shown() const;
+    std::unique_ptr<QTextLayout> LayOut(int64_t line, qreal room) const;
+    Position PositionAt(const QPointF& point) const;
+    QList<QTextLayout::FormatRange> SelectionIn(const ShownLine& shown) const;
+    bool HasSelection() const { return !(anchor_ == cursor_); }
+    void SetSelection(const Position& anchor, const Position& cursor);
 
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool wordWrap_ = false;
-    bool dirty_ = false;
-    bool syncQueued_ = false;
+    mutable std::vector<ShownLine> shown_;
+    mutable bool laidOut_ = false;
+    Position anchor_;
+    Position cursor_;
+    bool selecting_ = false;
 };
 
 // A menu command.

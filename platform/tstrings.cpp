@@ -8,6 +8,15 @@
 
 #include <array>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace {
 
 static_assert(TStrings::Capacity < INT32_MAX, "line offsets are 32-bit");
@@ -27,14 +36,44 @@ const std::array<char16_t, 256>& Windows1251Table() {
     return table;
 }
 
+// Opens the path for reading only if it is a regular file: a FIFO or device of
+// that name would block or never end. The check is made on what was opened, so a
+// file swapped for a FIFO after any earlier look cannot block the window.
+bool OpenRegularFile(QFile& file, const QString& path) {
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#elif defined(Q_OS_WIN)
+    // Opening a pipe or device here does not block; its type is checked once open.
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        file.close();
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
+           QFileInfo(path).isFile();
+#endif
+}
+
 QByteArray ReadWhole(const QString& path) {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
-    // Only regular files: a FIFO or device of that name would block or never end.
-    if (!QFileInfo(path).isFile())
-        throw EFOpenError(cannotOpen);
-    QFile file(path);
+    QFile file;
     // Unbuffered: the whole file goes straight into one array, with no second copy.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!OpenRegularFile(file, path))
         throw EFOpenError(cannotOpen);
     const QString tooLarge = QStringLiteral("Text exceeds memo capacity");
     if (file.size() > TStrings::Capacity)
@@ -64,8 +103,9 @@ bool IsBreak(char c) {
 } // namespace
 
 void TStrings::Clear() {
-    bytes_.clear();
-    starts_.clear();
+    // Give the memory back, not just the lines: the list may have held a huge file.
+    bytes_ = QByteArray();
+    starts_ = std::vector<uint32_t>();
     first_ = 0;
     Changed();
 }
@@ -104,16 +144,20 @@ QString TStrings::Text() const {
     for (int64_t i = 0; i < Count(); ++i) {
         if (i > 0)
             joined += u'\n';
-        joined += (*this)[i];
+        joined += Line(i, INT64_MAX);
     }
     return joined;
 }
 
 QString TStrings::operator[](int64_t index) const {
+    return Line(index, MaxLineLength);
+}
+
+QString TStrings::Line(int64_t index, int64_t maxLength) const {
     if (index < 0 || index >= Count())
         return {};
     const uint32_t start = starts_[first_ + size_t(index)];
-    return Decode(start, LineLength(start, MaxLineLength));
+    return Decode(start, LineLength(start, maxLength));
 }
 
 void TStrings::Delete(int64_t index) {

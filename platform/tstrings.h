@@ -18,9 +18,11 @@ public:
     static constexpr int64_t MaxLineLength = 4096;
 
     // Largest file LoadFromFile accepts, in bytes; a larger one raises
-    // ECapacityError before anything is read. A hand-written test takes a few
-    // kilobytes and a generated file of a million lines about 20 MB, while the
-    // worst file within the limit (nothing but line breaks) needs about 160 MB.
+    // ECapacityError before anything is read. Measured peak memory of a load: a
+    // hand-written test a few kilobytes, a million short lines about 7 MB, 16.8
+    // million lines of one character 98 MB, and the worst file within the limit
+    // (nothing but line breaks, 33.5 million lines) 162 MB. Four bytes a line and
+    // the file itself; the memo's view adds only what it shows.
     static constexpr int64_t Capacity = int64_t(32) * 1024 * 1024;
 
     // Called after every change; the memo uses it to redraw.
@@ -35,12 +37,15 @@ public:
     // first NUL; CR LF, lone CR and lone LF each end a line; a final line break
     // adds no empty line.
     void LoadFromBytes(QByteArray bytes);
-    // The lines joined by line feeds.
+    // The lines joined by line feeds, each line whole.
     QString Text() const;
 
     int64_t Count() const { return int64_t(starts_.size() - first_); }
     // The line's first MaxLineLength characters; empty for an index outside the list.
     QString operator[](int64_t index) const;
+    // The line's first maxLength characters, the whole line when it is shorter;
+    // empty for an index outside the list.
+    QString Line(int64_t index, int64_t maxLength) const;
     // Removes one line; an index outside the list changes nothing.
     void Delete(int64_t index);
     // Removes the first count lines (all of them when count exceeds Count()).

@@ -8,6 +8,7 @@ if [ "${1:-run}" = test ]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
                clang libclang-rt-14-dev)
     packages+=(at-spi2-core dbus-x11 python3-pyatspi)
+    packages+=(strace dbus-daemon) # the session test: a trace, and a private bus
 fi
 
 missing=()

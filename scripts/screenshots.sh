@@ -61,6 +61,9 @@ export DISPLAY
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/xdg"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Private folders and no session bus: no bus daemon outlives the script.
+export HOME="$tmp/home" TMPDIR="$tmp/tmp" DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -m 700 "$HOME" "$TMPDIR"
 
 # The program reads data/ from its current directory: this one.
 "$program" >"$tmp/program.log" 2>&1 &

@@ -177,7 +177,7 @@ TEST_P(ShippedDataTest, EveryTextFitsItsControl) {
         EXPECT_LE(used.width(), room.width()) << description.texts[i].toStdString();
     }
     // Each verdict, wrapped in the result view, without scrolling.
-    const int margin = int(form.Memo->document()->documentMargin());
+    const int margin = TMemo::TextMargin;
     const QSize view = form.Memo->contentsRect().size() - QSize(2 * margin, 2 * margin);
     for (int64_t total : ReachableTotals(description)) {
         int height = 0;

@@ -85,6 +85,10 @@ start_xserver() {
     export QT_QPA_PLATFORM=xcb
     export XDG_RUNTIME_DIR="$tmp/xdg"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
+    # Private folders and no session bus, so that Qt starts no bus daemon that
+    # outlives the test and nothing is written outside $tmp.
+    export HOME="$tmp/home" TMPDIR="$tmp/tmp" DBUS_SESSION_BUS_ADDRESS=disabled:
+    mkdir -m 700 "$HOME" "$TMPDIR"
 }
 
 # ---------------------------------------------------------------- program

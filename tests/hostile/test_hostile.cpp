@@ -14,12 +14,19 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -48,8 +55,14 @@ struct HostileCase {
     int clicks; // on the first answer, after picking the title
     std::vector<ExpectedBox> boxes;
     Layer front;
-    // The question on screen, or the verdict lines; not checked when absent.
+    // The question on screen, or the verdict lines as the engine reads them; not
+    // checked when absent.
     std::optional<QStringList> shown;
+    // The verdict view's whole text, when it is not those lines joined.
+    std::optional<QString> text = std::nullopt;
+    // When set, how far the peak resident memory may rise above its level right
+    // after loading, until the window has drawn what it shows.
+    int64_t peakRiseMb = 0;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
@@ -123,7 +136,53 @@ const QString kHugeBlank(1000000, u' ');
 const QString kMax = QStringLiteral("2147483647");
 const QString kMin = QStringLiteral("-2147483648");
 
-class HostileFileTest : public FormTest, public testing::WithParamInterface<HostileCase> {
+// The valid test up to its result section, then the result section given.
+QByteArray WithResults(const QByteArray& results) {
+    return JoinLines(kValid.mid(0, 8)) + results;
+}
+
+// One block whose verdict for either answer is as many lines of "x" as fill the
+// capacity: the longest verdict a file can hold.
+QByteArray LongestVerdict() {
+    const QByteArray head = WithResults("1000\n");
+    return head + QByteArray("x\n").repeated((TStrings::Capacity - head.size()) / 2);
+}
+
+// A million separators where the first threshold should be.
+QByteArray MillionSeparators() {
+    return WithResults(QByteArray("<\n").repeated(1000000));
+}
+
+// Made when the case runs: the table is built in every test process.
+std::function<void(const QString&)> Made(QByteArray (*make)()) {
+    return [make](const QString& path) { WriteBytes(path, make()); };
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM", "VmSize"); -1 when absent.
+int64_t StatusKb(const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak resident memory afresh from the current figure.
+bool ResetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed memory aside and maps terabytes of shadow memory.
+constexpr bool kMemoryFiguresMean = false;
+#else
+constexpr bool kMemoryFiguresMean = true;
+#endif
+
+class HostileFixture : public FormTest {
 protected:
     QString Path() const { return folder.Path() + QStringLiteral("/data/exin.tst"); }
 
@@ -157,17 +216,25 @@ protected:
     }
 };
 
+class HostileFileTest : public HostileFixture, public testing::WithParamInterface<HostileCase> {};
+
 TEST_P(HostileFileTest, GivesAClearBoxOrASensibleResultAndGoesOn) {
     const HostileCase& c = GetParam();
     c.make(Path());
     if (testing::Test::HasFatalFailure())
         return;
     Click(form.Label1);
+    const bool measured = c.peakRiseMb > 0 && kMemoryFiguresMean && ResetPeakMemory();
+    const int64_t loadedKb = StatusKb("VmHWM");
     for (int i = 0; i < c.clicks; ++i) {
         ASSERT_EQ(Front(), form.pnTest) << "no answer to click before click " << i + 1;
         Click(form.lbOne);
     }
-    QCoreApplication::processEvents(); // the view redraws what it shows
+    form.repaint(); // the window draws what it shows
+    QCoreApplication::processEvents();
+    if (measured)
+        EXPECT_LE(StatusKb("VmHWM") - loadedKb, c.peakRiseMb * 1024)
+            << "peak memory rise in kB while showing, above " << loadedKb << " kB after loading";
 
     ASSERT_EQ(boxes.Boxes().size(), c.boxes.size()) << [&] {
         std::string texts;
@@ -188,7 +255,7 @@ TEST_P(HostileFileTest, GivesAClearBoxOrASensibleResultAndGoesOn) {
         EXPECT_EQ(QStringList{form.lbQuest->Caption()}, *c.shown);
     if (c.shown && c.front == Layer::Verdict) {
         EXPECT_EQ(LinesOf(form.Memo->Lines), *c.shown);
-        EXPECT_EQ(form.Memo->toPlainText(), c.shown->join(u'\n'));
+        EXPECT_EQ(form.Memo->toPlainText(), c.text.value_or(c.shown->join(u'\n')));
     }
     ExpectStillWorks();
 }
@@ -234,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {Message(kNotFound)},
                     Layer::Catalogue},
-        // Only a line's first 4096 characters are read, wherever the line is.
+        // The engine reads a line's first 4096 characters, wherever the line is; the
+        // verdict view shows its lines whole.
         HostileCase{"MillionCharacterQuestion",
                     Lines(WithLine(kValid, 2, kHugeQuestion)),
                     0,
@@ -246,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {},
                     Layer::Verdict,
-                    QStringList{kHugeVerdict.left(4096)}},
+                    QStringList{kHugeVerdict.left(4096)},
+                    kHugeVerdict},
         HostileCase{"MillionCharacterNumberLine",
                     Lines(WithLine(kValid, 0, kHugeBlank + "1")),
                     0,
@@ -308,7 +377,24 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {Error(kNotANumber.arg(""))},
                     Layer::Verdict,
-                    QStringList{}}),
+                    QStringList{}},
+        // Showing these costs what the view's area holds, whatever the text's length.
+        HostileCase{"SixteenMillionLineVerdict",
+                    Made(LongestVerdict),
+                    1,
+                    {},
+                    Layer::Verdict,
+                    std::nullopt,
+                    std::nullopt,
+                    64},
+        HostileCase{"MillionSeparatorsForAThreshold",
+                    Made(MillionSeparators),
+                    1,
+                    {Error(kNotANumber.arg("<"))},
+                    Layer::Verdict,
+                    std::nullopt,
+                    std::nullopt,
+                    64}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // Root reads every file, so as root the check runs again in a child process as
@@ -366,6 +452,189 @@ TEST_F(UnreadableFileTest, ShowsAnErrorBoxAndGoesOn) {
     ASSERT_EQ(chmod(QFile::encodeName(Path()).constData(), 0644), 0);
     Click(form.Label1);
     EXPECT_EQ(Front(), form.pnTest) << "the same file, readable again, starts";
+}
+
+// Runs the current test again in a child process of this executable with the
+// environment variable set, and returns its wait status.
+int RerunInChild(const char* variable, const QByteArray& value) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const QByteArray self = QFile::encodeName(QFileInfo("/proc/self/exe").symLinkTarget());
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv(variable, value.constData(), 1);
+        execl(self.constData(), "hostile_tests", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return status;
+}
+
+struct MemoryLimitCase {
+    const char* name;
+    QByteArray (*make)();
+    // Address space the child may take beyond what it has with its window up.
+    int64_t roomMb;
+    enum { OutOfMemory, Shown, Either } outcome;
+};
+
+void PrintTo(const MemoryLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const char* const kRoomVariable = "HOSTILE_MEMORY_ROOM_MB";
+
+// Whatever the address-space limit, the largest files end in their verdict or a
+// box, never in a crash, and the program goes on. The limited run happens in a
+// child process, as under "ulimit -v".
+class MemoryLimitTest : public HostileFixture,
+                        public testing::WithParamInterface<MemoryLimitCase> {};
+
+TEST_P(MemoryLimitTest, EndsInAVerdictOrABoxAndGoesOn) {
+    if (!kMemoryFiguresMean)
+        GTEST_SKIP() << "the sanitizer needs terabytes of address space";
+    const MemoryLimitCase& c = GetParam();
+    if (qEnvironmentVariableIsEmpty(kRoomVariable)) {
+        const int status = RerunInChild(kRoomVariable, QByteArray::number(c.roomMb));
+        ASSERT_TRUE(WIFEXITED(status)) << "the limited run ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the limited run failed; see its output above";
+        return;
+    }
+    WriteBytes(Path(), c.make());
+    const rlim_t limit = rlim_t(StatusKb("VmSize") + c.roomMb * 1024) * 1024;
+    const rlimit limited{limit, limit};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+
+    Click(form.Label1);
+    if (Front() == form.pnTest)
+        Click(form.lbOne);
+    form.repaint();
+    QCoreApplication::processEvents();
+    for (const BoxRequest& box : boxes.Boxes())
+        EXPECT_TRUE(box.text == "Out of memory." || box.text == "Text exceeds memo capacity." ||
+                    box.text == kNotANumber.arg("<"))
+            << box.text.toStdString();
+    if (boxes.Boxes().empty())
+        EXPECT_EQ(Front(), form.Memo);
+    if (c.outcome == MemoryLimitCase::OutOfMemory)
+        EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Out of memory."));
+    if (c.outcome == MemoryLimitCase::Shown)
+        EXPECT_EQ(Front(), form.Memo);
+    ExpectStillWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryLimitTest,
+    testing::Values(
+        MemoryLimitCase{"LongestVerdictIn40MB", LongestVerdict, 40, MemoryLimitCase::OutOfMemory},
+        MemoryLimitCase{"LongestVerdictIn100MB", LongestVerdict, 100, MemoryLimitCase::Either},
+        MemoryLimitCase{"LongestVerdictIn160MB", LongestVerdict, 160, MemoryLimitCase::Either},
+        MemoryLimitCase{"LongestVerdictIn300MB", LongestVerdict, 300, MemoryLimitCase::Shown},
+        MemoryLimitCase{"MillionSeparatorsIn20MB", MillionSeparators, 20, MemoryLimitCase::Either}),
+    [](const testing::TestParamInfo<MemoryLimitCase>& info) {
+        return std::string(info.param.name);
+    });
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int OpenDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// A child process that puts a regular file and a FIFO, in turn, at a path, each
+// time in one atomic rename; it is killed when this goes.
+class Swapper {
+public:
+    Swapper(const QByteArray& target, const QByteArray& regular, const QByteArray& fifo) {
+        const QByteArray staged = target + ".staged";
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        // Only system calls from here on: the parent may have threads.
+        for (unsigned i = 0;; ++i) {
+            if (link(i % 2 ? fifo.constData() : regular.constData(), staged.constData()) == 0)
+                rename(staged.constData(), target.constData());
+            // Left behind when the target was that very file already.
+            unlink(staged.constData());
+            const timespec pause{0, 20000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    ~Swapper() { Stop(); }
+    pid_t Pid() const { return pid_; }
+    void Stop() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+using FileSwapTest = HostileFixture;
+
+// The title is clicked over and over while another process swaps the test file
+// for a FIFO and back. Every click must return: with the first question, or with
+// the box for a file that cannot be opened. A click that blocks fails the test
+// after 5 seconds.
+TEST_F(FileSwapTest, NoClickHangsWhileTheFileIsSwappedForAFifo) {
+    const QByteArray target = QFile::encodeName(Path());
+    const QByteArray regular = target + ".regular";
+    const QByteArray fifo = target + ".fifo";
+    WriteBytes(QFile::decodeName(regular), JoinLines(kValid));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0644), 0);
+    ASSERT_EQ(link(regular.constData(), target.constData()), 0);
+    const int descriptors = OpenDescriptors();
+
+    Swapper swapper(target, regular, fifo);
+    ASSERT_GT(swapper.Pid(), 0);
+    std::atomic<int64_t> clickStartedMs{-1};
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] {
+        while (!finished) {
+            const int64_t started = clickStartedMs;
+            if (started >= 0 && NowMs() - started > 5000) {
+                std::fprintf(stderr, "FAILED: a click on the title has not returned in 5 s\n");
+                kill(swapper.Pid(), SIGKILL);
+                _exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    constexpr int kClicks = 20000;
+    int questions = 0;
+    for (int i = 0; i < kClicks; ++i) {
+        form.N5->trigger();
+        clickStartedMs = NowMs();
+        Click(form.Label1);
+        clickStartedMs = -1;
+        questions += Front() == form.pnTest;
+    }
+    finished = true;
+    watchdog.join();
+    swapper.Stop();
+
+    int refused = 0;
+    for (const BoxRequest& box : boxes.Boxes()) {
+        EXPECT_EQ(box.text, kCannotOpen);
+        refused += box.text == kCannotOpen;
+    }
+    EXPECT_EQ(questions + int(boxes.Boxes().size()), kClicks);
+    EXPECT_GT(questions, 0) << "the regular file was never read";
+    EXPECT_GT(refused, 0) << "the FIFO was never met";
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "every file opened was closed";
+    RecordProperty("questions", questions);
+    RecordProperty("refused", refused);
 }
 
 // Every input the fuzzer keeps, and every one it ever crashed on, played through

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# A whole session of the real program leaves nothing behind: started with a
+# private home, temporary folder, runtime folder and session bus, it runs the
+# first test to its verdict and quits with «Выход»; meanwhile it must create no
+# file anywhere (traced with strace), and afterwards no process started for the
+# session may be left.
+# Usage: session.sh PROGRAM
+# Exit status 0 passed, 1 failed, 77 a tool is missing (the test is skipped).
+set -euo pipefail
+
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb xdotool import dbus-run-session strace awk; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: '$tool' is not installed (scripts/deps.sh test installs it)"
+        exit 77
+    fi
+done
+
+readonly title="Сборник психологических тестов"
+readonly client_h=299
+readonly patience=20
+
+tmp=$(mktemp -d)
+private=$tmp/private
+# Every process of the session carries this in its environment.
+marker="PSYTESTS_SESSION=$tmp"
+xvfb_pid=
+session_pid=
+
+# Processes started for the session that still run, by id.
+session_processes() {
+    local entry
+    for entry in $(grep -lsF "$marker" /proc/[0-9]*/environ); do
+        entry=${entry#/proc/}
+        echo "${entry%/environ}"
+    done
+}
+
+cleanup() {
+    # A session cut short leaves its bus daemon behind: end every process of it.
+    local pid
+    for pid in $(session_processes); do kill "$pid" 2>/dev/null || true; done
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "FAIL [session]: $*" >&2
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>/dev/null &
+xvfb_pid=$!
+deadline=$((SECONDS + patience))
+until grep -q . "$tmp/display" 2>/dev/null; do
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+    [ $SECONDS -lt $deadline ] || fail "Xvfb did not report a display"
+    sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+unset WAYLAND_DISPLAY
+
+mkdir -p "$tmp/run" "$private/home" "$private/tmp" "$private/runtime"
+chmod 700 "$private/runtime"
+cp -r "$here/data" "$tmp/run/data"
+questions=$(head -n 1 "$tmp/run/data/exin.tst" | tr -dc 0-9)
+
+(
+    cd "$tmp/run"
+    exec env -u DBUS_SESSION_BUS_ADDRESS "$marker" HOME="$private/home" TMPDIR="$private/tmp" \
+        XDG_RUNTIME_DIR="$private/runtime" QT_QPA_PLATFORM=xcb \
+        dbus-run-session -- strace -f -qq -o "$tmp/trace" -e trace=%file,bind "$program"
+) >"$tmp/program.log" 2>&1 &
+session_pid=$!
+
+until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
+    kill -0 "$session_pid" 2>/dev/null || fail "the program ended at start: $(cat "$tmp/program.log")"
+    [ $SECONDS -lt $deadline ] || fail "no window named \"$title\""
+    sleep 0.1
+done
+eval "$(xdotool getwindowgeometry --shell "$win")"
+cx=$X cy=$((Y + HEIGHT - client_h))
+click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+
+# Waits until the window shows pixels of the colour "r g b".
+wait_colour() {
+    local until=$((SECONDS + patience))
+    while ! import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -depth 8 rgb:- |
+        od -An -v -tu1 -w3 | awk -v want="$1" '$1 " " $2 " " $3 == want { found = 1 }
+            END { exit !found }'; do
+        [ $SECONDS -lt $until ] || fail "$2: not on screen within ${patience}s"
+        sleep 0.2
+    done
+}
+
+echo "-- the first test to its verdict"
+wait_colour "0 0 255" "the catalogue's blue titles"
+click 83 21
+for _ in $(seq "$questions"); do
+    wait_colour "255 255 0" "a yellow question"
+    click 162 112
+    sleep 0.3
+done
+wait_colour "0 255 0" "the lime verdict"
+
+echo "-- «Выход»"
+# "Тесты" is the first title of the menu bar; Up from the top of the open menu
+# goes round to its last item.
+xdotool mousemove $((cx + 20)) $((Y + (HEIGHT - client_h) / 2)) click 1
+sleep 0.5
+xdotool key Up Return
+deadline=$((SECONDS + patience))
+while kill -0 "$session_pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the program is still running after «Выход»"
+    sleep 0.1
+done
+wait "$session_pid" || fail "the session ended with status $?: $(tail -n 5 "$tmp/program.log")"
+session_pid=
+
+echo "-- nothing left behind"
+sleep 0.5
+left=$(session_processes)
+if [ -n "$left" ]; then
+    for pid in $left; do
+        echo "  left running: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+    done
+    fail "processes of the session are still running"
+fi
+
+# Files, folders, links, device nodes and sockets the program created, by any of
+# its processes: none is allowed outside the private folders.
+created=$(awk '
+    { call = $2; sub(/\(.*/, "", call) }
+    / = -1 / { next }
+    (call ~ /^(open|openat|creat)$/ && /O_CREAT/) ||
+        call ~ /^(mkdir|mkdirat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|bind)$/' \
+    "$tmp/trace")
+outside=$(grep -vF "\"$private/" <<<"$created" | grep . || true)
+[ -z "$outside" ] || fail "created outside its private folders:
+$outside"
+echo "  created inside the private folders: $(grep -c . <<<"$created" || true)"
+echo "PASS [session]"
