@@ -628,7 +628,7 @@ TEST_F(AccessibilityTest, TheWindowSaysInOneLineHowToAnswerWithKeys) {
 
 // The control a screen reader reads after each key: the one with the accessible focus.
 TEST_F(AccessibilityTest, TheFocusFollowsEachStepOfATest) {
-    folder.WriteLines(QStringLiteral("exin.tst"), TestLines({kTwo, kTwo}, kResults));
+    folder.WriteLines(QStringLiteral("exin.tst"), TestLines({kTwo, kTwo, kTwo, kTwo}, kResults));
     const struct {
         QKeyCombination key;
         const char* focused;
@@ -640,6 +640,9 @@ TEST_F(AccessibilityTest, TheFocusFollowsEachStepOfATest) {
         {kDown, "Ответ 0.1", QAccessible::Button},
         {kEnter, "Вопрос 1", QAccessible::StaticText},
         {kUp, "Ответ 1.2", QAccessible::Button},
+        // A question answered while it has the focus: the next one is read from its panel.
+        {k1, "Вопрос 2", QAccessible::StaticText},
+        {k1, "Вопрос 3", QAccessible::Pane},
         {k2, "Результат теста", QAccessible::EditableText},
         {kEscape, "Список тестов", QAccessible::Pane},
     };

@@ -162,7 +162,7 @@ class Program:
         return self.first(role="label", shown=True)
 
     def answers(self):
-        panel = self.first(role="panel", name="Вопрос", shown=True)
+        panel = self.first(role="panel", shown=True)
         if panel is None:
             return []
         return [n for n in walk(panel) if n.getRoleName() == "push button" and showing(n)]
