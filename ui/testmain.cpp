@@ -6,7 +6,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -360,16 +359,18 @@ TLabel* TForm1::LitAnswer() const {
 // As the mouse moving onto the next shown answer; with none lit, onto the first
 // going down and the last going up.
 void TForm1::MoveAnswerHighlight(int step) {
-    using MouseMove = void (TForm1::*)(TObject*, int, int);
-    const std::pair<TLabel*, MouseMove> all[] = {{lbOne, &TForm1::lbOneMouseMove},
-                                                 {lbTwo, &TForm1::lbTwoMouseMove},
-                                                 {lbThree, &TForm1::lbThreeMouseMove}};
+    const TLabel* const answers[] = {lbOne, lbTwo, lbThree};
     const int shown = lbThree->isHidden() ? 2 : 3;
-    TLabel* lit = LitAnswer();
+    const TLabel* lit = LitAnswer();
     int next = step > 0 ? 0 : shown - 1;
     for (int i = 0; i < shown; ++i) {
-        if (all[i].first == lit)
+        if (answers[i] == lit)
             next = Wrap(i + step, shown);
     }
-    (this->*all[next].second)(all[next].first, 0, 0);
+    if (next == 0)
+        lbOneMouseMove(lbOne, 0, 0);
+    else if (next == 1)
+        lbTwoMouseMove(lbTwo, 0, 0);
+    else
+        lbThreeMouseMove(lbThree, 0, 0);
 }
