@@ -1,5 +1,6 @@
 #include "engine/resultwalk.h"
 #include "engine/teststate.h"
+#include "platform/access.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "ui/testmain.h"
@@ -56,6 +57,11 @@ void TForm1::ReadQuest() {
         lbThree->SetCaption(lines[first + 5]);
         ScoreThree = StrToInt(lines[first + 6]);
     }
+    // The focus coming to the question makes a screen reader read it out. A reader
+    // does not read a new text in the control it is on, so when the question has the
+    // focus already, the focus goes to the panel, which is named by the question too.
+    pnTest->setAccessibleName(WithoutAccelerators(lbQuest->Caption()));
+    (lbQuest->hasFocus() ? static_cast<QWidget*>(pnTest) : lbQuest)->setFocus();
 }
 
 void TForm1::AnswerQuest(int32_t Score) {

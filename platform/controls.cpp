@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -42,6 +43,10 @@ void TLabel::SetCaption(const QString& caption) {
     caption_ = caption;
     FitToCaption();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TLabel::SetAlignment(Qt::Alignment alignment) {
@@ -114,6 +119,25 @@ void TLabel::mouseMoveEvent(QMouseEvent* event) {
     DispatchEvent([&] {
         if (OnMouseMove)
             OnMouseMove(this, at.x(), at.y());
+    });
+}
+
+void TLabel::Click() {
+    DispatchEvent([&] {
+        if (OnClick)
+            OnClick(this);
+    });
+}
+
+void TLabel::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason)
+        return;
+    DispatchEvent([&] {
+        if (OnExit)
+            OnExit(this);
     });
 }
 

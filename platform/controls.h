@@ -47,10 +47,18 @@ public:
     TNotifyEvent OnClick;
     TMouseMoveEvent OnMouseMove;
     TNotifyEvent OnMouseLeave;
+    // The keyboard focus moved from this label to another control of the window;
+    // not raised when another window or a menu takes the focus.
+    TNotifyEvent OnExit;
+
+    // Runs OnClick as a mouse click does: the keyboard and assistive technology
+    // press the label through here.
+    void Click();
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     // The second press of a double-click is no click, and neither is its release.

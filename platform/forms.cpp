@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include "platform/access.h"
 #include "platform/dialogs.h"
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
@@ -7,6 +8,7 @@
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -67,6 +69,7 @@ TApplication::TApplication(int& argc, char** argv)
     font.setFamilies(SansSerifFamilies());
     QApplication::setFont(font);
     LoadQtTranslations();
+    InstallAccessibility();
     Application = this;
 }
 
@@ -106,6 +109,9 @@ TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {
     client_->setFixedSize(clientWidth, clientHeight);
     setCentralWidget(client_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Keys reach the form whichever of its controls has the focus, and layer
+    // changes are seen as they happen.
+    qApp->installEventFilter(this);
     new ScreenCentring(this);
 }
 
@@ -117,6 +123,63 @@ QWidget* TForm::FrontControl() const {
             return widget;
     }
     return nullptr;
+}
+
+bool TForm::IsCovered(const QWidget* control) const {
+    for (const QWidget* w = control; w && w != this; w = w->parentWidget()) {
+        if (w->parentWidget() == client_)
+            return w != FrontControl();
+    }
+    return false;
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    // Keys reach a window's QWindow before its widgets: they are counted at the widgets.
+    if (!watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (KeyPressed(static_cast<QWidget*>(watched), static_cast<const QKeyEvent&>(*event)))
+            return true;
+        break;
+    case QEvent::KeyRelease:
+        heldKeys_.Released(static_cast<const QKeyEvent&>(*event));
+        break;
+    case QEvent::ZOrderChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        if (watched->parent() == client_)
+            FrontMayHaveChanged();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Keys of every window are followed, so a release that lands in a box still counts.
+// A key the control does not take travels up to its parents and comes here again;
+// the handler ignores it again, since a key left as it was has done nothing.
+bool TForm::KeyPressed(QWidget* target, const QKeyEvent& event) {
+    const bool repeat = heldKeys_.IsRepeat(event);
+    if (!OnKeyDown || target->window() != this || qobject_cast<QMenuBar*>(target))
+        return false;
+    int code = event.key();
+    DispatchEvent([&] { OnKeyDown(this, code, event.modifiers(), repeat); });
+    return code == 0;
+}
+
+// The focus never stays on a covered control: it moves to the layer in front.
+void TForm::FrontMayHaveChanged() {
+    QWidget* front = FrontControl();
+    if (front != front_) {
+        AnnounceFrontControl(front_, front);
+        front_ = front;
+    }
+    QWidget* focus = focusWidget();
+    if (front && (!focus || IsCovered(focus)))
+        front->setFocus(Qt::OtherFocusReason);
 }
 
 ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(window) {

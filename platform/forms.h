@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/heldkeys.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -10,6 +14,12 @@
 #include <memory>
 
 class TForm;
+
+// A key pressed in a form. Key is a Qt::Key; the handler sets it to 0 when it
+// took the key, and a key left as it was has done nothing. Repeat: the key was
+// already down, so the press comes from holding it.
+using TKeyEvent =
+    std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift, bool Repeat)>;
 
 // The application object: title, main form, message loop and the handler that
 // shows every exception escaping an event handler.
@@ -57,10 +67,23 @@ public:
     // The shown control of the client area that lies above every other shown one:
     // of controls stacked over one another, the one the user sees.
     QWidget* FrontControl() const;
+    // Whether the control lies on a control of the client area that another one covers.
+    bool IsCovered(const QWidget* control) const;
     void Close() { close(); }
 
+    // Sees every key pressed in the form before the control with the focus does.
+    TKeyEvent OnKeyDown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool KeyPressed(QWidget* target, const QKeyEvent& event);
+    void FrontMayHaveChanged();
+
     QWidget* client_;
+    HeldKeys heldKeys_;
+    QPointer<QWidget> front_;
 };
 
 // Centres a top-level window on its screen by its outer frame when it is shown,

@@ -11,6 +11,7 @@ if [ "${1:-run}" = test ]; then
                clang libclang-rt-14-dev)
     # A small window manager, to check placement under a real frame.
     packages+=(openbox)
+    packages+=(at-spi2-core dbus-x11 python3-pyatspi) # the screen-reader run
     packages+=(strace dbus-daemon) # the session test: a trace, and a private bus
 fi
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -32,6 +34,10 @@ TForm1::TForm1() : TForm(ClientWidth, ClientHeight) {
     CreateMemo();
     CreateQuestionPanel();
     CreateCatalogue();
+    OnKeyDown = Bind<TKeyEvent>(this, &TForm1::FormKeyDown);
+    setAccessibleDescription(
+        QStringLiteral("Стрелки выбирают тест или ответ, Enter или пробел выбирают его, цифры "
+                       "1, 2, 3 отвечают сразу, Escape открывает список тестов."));
 }
 
 void TForm1::CreateMenu() {
@@ -56,6 +62,7 @@ void TForm1::CreateMemo() {
     palette.setColor(QPalette::Base, clBlack);
     palette.setColor(QPalette::Text, clLime);
     Memo->setPalette(palette);
+    Memo->setAccessibleName(QStringLiteral("Результат теста"));
     Memo->hide();
 }
 
@@ -63,6 +70,7 @@ void TForm1::CreateQuestionPanel() {
     pnTest = new TPanel(Client());
     pnTest->setGeometry(0, 0, ClientWidth, ClientHeight);
     pnTest->SetColor(clBlack);
+    pnTest->setAccessibleName(QStringLiteral("Вопрос"));
     pnTest->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::pnTestMouseMove);
 
     lbQuest = AddQuestionLabel({16, 13, 293, 66}, QStringLiteral("lbQuest"), clYellow);
@@ -94,6 +102,7 @@ void TForm1::CreateCatalogue() {
     pnMenu = new TPanel(Client());
     pnMenu->setGeometry(0, 0, ClientWidth, ClientHeight);
     pnMenu->SetColor(clMenu());
+    pnMenu->setAccessibleName(QStringLiteral("Список тестов"));
     Label1 = AddTitle(13, QStringLiteral("Экстраверт или интраверт?"), &TForm1::Label1Click);
     Label2 = AddTitle(38, QStringLiteral("Умение отдыхать..."), &TForm1::Label2Click);
     Label9 = AddTitle(64, QStringLiteral("Умение отдыхать - 2"), &TForm1::Label9Click);
@@ -118,6 +127,7 @@ TLabel* TForm1::AddTitle(int top, const QString& caption, void (TForm1::*click)(
     label->OnClick = Bind<TNotifyEvent>(this, click);
     label->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::Label1MouseMove);
     label->OnMouseLeave = Bind<TNotifyEvent>(this, &TForm1::Label1MouseLeave);
+    label->OnExit = Bind<TNotifyEvent>(this, &TForm1::Label1Exit);
     return label;
 }
 
@@ -171,14 +181,22 @@ void TForm1::Label16Click(TObject*) {
     NewTest();
 }
 
+// The keyboard focus follows the mouse, so keys go on from the title under it.
 void TForm1::Label1MouseMove(TObject* Sender, int, int) {
-    if (auto* title = qobject_cast<TLabel*>(Sender))
+    if (auto* title = qobject_cast<TLabel*>(Sender)) {
         SetFontStyle(*title, fsUnderline);
+        title->setFocus(Qt::MouseFocusReason);
+    }
 }
 
 void TForm1::Label1MouseLeave(TObject* Sender) {
     if (auto* title = qobject_cast<TLabel*>(Sender))
         SetFontStyle(*title, 0);
+}
+
+// The keyboard focus is shown as the mouse hover is, one title at a time.
+void TForm1::Label1Exit(TObject* Sender) {
+    Label1MouseLeave(Sender);
 }
 
 void TForm1::lbOneClick(TObject*) {
@@ -191,9 +209,11 @@ void TForm1::lbThreeClick(TObject*) {
     AnswerQuest(ScoreThree);
 }
 
+// The keyboard focus goes with the highlight; with no answer lit, to the question.
 void TForm1::HighlightAnswer(TLabel* answer) {
     for (TLabel* label : {lbOne, lbTwo, lbThree})
         SetFontColor(*label, label == answer ? clLime : clSilver);
+    (answer ? answer : lbQuest)->setFocus(Qt::MouseFocusReason);
 }
 
 void TForm1::lbOneMouseMove(TObject*, int, int) {
@@ -216,4 +236,141 @@ void TForm1::N5Click(TObject*) {
 
 void TForm1::N4Click(TObject*) {
     Close();
+}
+
+namespace {
+
+// +1 for the keys that move forward, -1 for those that move back, else 0.
+int StepOf(int key) {
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+        return 1;
+    case Qt::Key_Up:
+    case Qt::Key_Backtab:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+bool IsChoice(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+// 0 for the key 1, …, 8 for 9 and 9 for 0; -1 for any other key.
+int DigitIndex(int key) {
+    if (key == Qt::Key_0)
+        return 9;
+    return key >= Qt::Key_1 && key <= Qt::Key_9 ? key - Qt::Key_1 : -1;
+}
+
+int Wrap(int index, int count) {
+    return (index % count + count) % count;
+}
+
+} // namespace
+
+std::array<TLabel*, 10> TForm1::Titles() const {
+    return {Label1, Label2, Label9, Label6, Label4, Label8, Label5, Label7, Label3, Label16};
+}
+
+void TForm1::FormKeyDown(TObject*, int& Key, Qt::KeyboardModifiers Shift, bool Repeat) {
+    if (Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return;
+    if (Key == Qt::Key_Escape) {
+        N5Click(N5);
+        Key = 0;
+        return;
+    }
+    QWidget* front = FrontControl();
+    if (front == pnMenu)
+        CatalogueKeyDown(Key, Repeat);
+    else if (front == pnTest)
+        QuestionKeyDown(Key, Repeat);
+    else if (StepOf(Key))
+        Key = 0; // the verdict has nothing to move through
+}
+
+// A held key starts one test and answers one question: its repeats are taken and dropped.
+void TForm1::CatalogueKeyDown(int& Key, bool Repeat) {
+    const int digit = DigitIndex(Key);
+    const int step = StepOf(Key);
+    if (!step && !IsChoice(Key) && digit < 0)
+        return;
+    Key = 0;
+    if (step) {
+        MoveTitleUnderline(step);
+    } else if (!Repeat) {
+        TLabel* title = digit >= 0 ? Titles()[digit] : UnderlinedTitle();
+        if (title)
+            title->Click();
+        else
+            MoveTitleUnderline(1);
+    }
+}
+
+void TForm1::QuestionKeyDown(int& Key, bool Repeat) {
+    const int step = StepOf(Key);
+    const int digit = DigitIndex(Key);
+    const bool answerKey = digit >= 0 && digit < 3;
+    if (!step && !IsChoice(Key) && !answerKey)
+        return;
+    Key = 0;
+    if (step) {
+        MoveAnswerHighlight(step);
+    } else if (!Repeat) {
+        TLabel* answer = answerKey ? std::array{lbOne, lbTwo, lbThree}[digit] : LitAnswer();
+        if (!answer)
+            MoveAnswerHighlight(1);
+        else if (!answer->isHidden())
+            answer->Click();
+    }
+}
+
+TLabel* TForm1::UnderlinedTitle() const {
+    for (TLabel* title : Titles()) {
+        if (FontStyle(*title) & fsUnderline)
+            return title;
+    }
+    return nullptr;
+}
+
+// With no title underlined, the first title in either direction.
+void TForm1::MoveTitleUnderline(int step) {
+    const auto titles = Titles();
+    int next = 0;
+    if (TLabel* current = UnderlinedTitle()) {
+        const int at = int(std::find(titles.begin(), titles.end(), current) - titles.begin());
+        next = Wrap(at + step, int(titles.size()));
+        Label1MouseLeave(current);
+    }
+    Label1MouseMove(titles[next], 0, 0);
+}
+
+TLabel* TForm1::LitAnswer() const {
+    for (TLabel* answer : {lbOne, lbTwo, lbThree}) {
+        if (!answer->isHidden() && FontColor(*answer) == clLime)
+            return answer;
+    }
+    return nullptr;
+}
+
+// As the mouse moving onto the next shown answer; with none lit, onto the first
+// going down and the last going up.
+void TForm1::MoveAnswerHighlight(int step) {
+    const TLabel* const answers[] = {lbOne, lbTwo, lbThree};
+    const int shown = lbThree->isHidden() ? 2 : 3;
+    const TLabel* lit = LitAnswer();
+    int next = step > 0 ? 0 : shown - 1;
+    for (int i = 0; i < shown; ++i) {
+        if (answers[i] == lit)
+            next = Wrap(i + step, shown);
+    }
+    if (next == 0)
+        lbOneMouseMove(lbOne, 0, 0);
+    else if (next == 1)
+        lbTwoMouseMove(lbTwo, 0, 0);
+    else
+        lbThreeMouseMove(lbThree, 0, 0);
 }

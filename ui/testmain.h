@@ -5,6 +5,7 @@
 
 #include <QMenu>
 
+#include <array>
 #include <cstdint>
 
 // The main window: the catalogue of tests, the question panel and the result
@@ -56,6 +57,7 @@ public:
     // Shared by all titles; they act on the sender only.
     void Label1MouseMove(TObject* Sender, int X, int Y);
     void Label1MouseLeave(TObject* Sender);
+    void Label1Exit(TObject* Sender);
 
     // Question panel.
     void lbOneClick(TObject* Sender);
@@ -69,6 +71,13 @@ public:
     // Menu.
     void N5Click(TObject* Sender);
     void N4Click(TObject* Sender);
+
+    // Keys run what clicks and mouse moves run: on the catalogue, arrows and Tab
+    // move the underline, Enter or Space starts the underlined test, 1…9 and 0
+    // start a test directly; on a question, arrows and Tab move the lime
+    // highlight, Enter or Space choose the lit answer, 1, 2, 3 choose directly;
+    // Escape goes back to the catalogue. A held key starts or answers once.
+    void FormKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers Shift, bool Repeat);
 
     // The test run, over the test loaded into Memo->Lines.
     void NewTest();
@@ -85,6 +94,15 @@ private:
     TLabel* AddTitle(int top, const QString& caption, void (TForm1::*click)(TObject*));
     TLabel* AddQuestionLabel(const QRect& geometry, const QString& name, const QColor& color);
     void HighlightAnswer(TLabel* answer);
+
+    // The titles from top to bottom.
+    std::array<TLabel*, 10> Titles() const;
+    void CatalogueKeyDown(int& Key, bool Repeat);
+    void QuestionKeyDown(int& Key, bool Repeat);
+    TLabel* UnderlinedTitle() const;
+    void MoveTitleUnderline(int step);
+    TLabel* LitAnswer() const;
+    void MoveAnswerHighlight(int step);
 };
 
 extern TForm1* Form1;
