@@ -100,7 +100,7 @@ void CheckBytesOfLines(const TStrings& lines, Findings& findings) {
         if (lines.Encoding() == TEncoding::Windows1251 && lines.LineBytes(i).contains('\x98'))
             findings.Warning(i,
                              QStringLiteral("байт 0x98 не обозначает никакой буквы в "
-                                            "Windows-1251: на экране будет «\uFFFD»"),
+                                            "Windows-1251: на экране его не будет"),
                              QStringLiteral("уберите этот символ или сохраните файл в UTF-8"));
         if (lines.Encoding() == TEncoding::Utf8 && lines[i].contains(QChar::ReplacementCharacter) &&
             !lines.LineBytes(i).contains("\xEF\xBF\xBD"))

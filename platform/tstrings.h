@@ -16,8 +16,8 @@ enum class TEncoding { Windows1251, Utf8 };
 // Russian Windows-1251 text is practically never valid UTF-8.
 TEncoding DetectEncoding(QByteArrayView bytes);
 
-// The character a Windows-1251 byte stands for; U+FFFD for 0x98, which the code
-// page leaves undefined.
+// The character a Windows-1251 byte stands for; 0x98, which the code page leaves
+// undefined, gives the invisible control character U+0098.
 char16_t Windows1251Char(unsigned char byte);
 
 // A list of text lines, zero-based, read from Windows-1251 or UTF-8 files. The raw
