@@ -170,6 +170,42 @@ TEST(CheckerTest, InvalidUtf8AfterAByteOrderMarkIsShownAsReplacementCharacters) 
                                            "будет «\uFFFD»"));
 }
 
+// The label's own layout of a text, as it is drawn.
+bool FitsAsDrawn(const TLabel& label, const QString& text) {
+    const QSize used = label.fontMetrics()
+                           .boundingRect(QRect(0, 0, label.width(), 100000),
+                                         Qt::TextWordWrap | Qt::TextShowMnemonic, text)
+                           .size();
+    return used.width() <= label.width() && used.height() <= label.height();
+}
+
+TEST(TextRoomTest, AgreesWithTheLabelsOwnLayoutAtEveryLength) {
+    const WindowTextRoom room;
+    TForm1 form;
+    const QString sentences[] = {
+        QStringLiteral("Вам легко заговорить с незнакомцем в очереди, в поезде или в гостях, "
+                       "когда рядом нет никого из знакомых и разговор приходится начинать "
+                       "самому, без подсказки и без повода? Если да, то как часто? А если "
+                       "нет, то что Вам мешает: робость, усталость, нехватка времени или "
+                       "простое нежелание тратить силы на случайных людей вокруг?"),
+        QStringLiteral("Широкошумных-дубрав-переполненных-шелестом-листьев и ещё "
+                       "Тысячадевятьсотвосьмидесятичетырёхлетний ответ && другое"),
+        QStringLiteral("WWWW ШШШШ ЖЖЖЖ MMMM ЮЮЮЮ WWWW ШШШШ ЖЖЖЖ MMMM ЮЮЮЮ WWWW ШШШШ ЖЖЖЖ "
+                       "MMMM ЮЮЮЮ WWWW ШШШШ ЖЖЖЖ MMMM ЮЮЮЮ WWWW ШШШШ ЖЖЖЖ MMMM ЮЮЮЮ"),
+    };
+    int differing = 0;
+    for (const QString& sentence : sentences) {
+        for (qsizetype length = 1; length <= sentence.size(); ++length) {
+            const QString text = sentence.left(length);
+            EXPECT_EQ(room.QuestionFits(text), FitsAsDrawn(*form.lbQuest, text)) << length;
+            EXPECT_EQ(room.AnswerFits(0, text), FitsAsDrawn(*form.lbOne, text)) << length;
+            EXPECT_EQ(room.AnswerFits(2, text), FitsAsDrawn(*form.lbThree, text)) << length;
+            differing += FitsAsDrawn(*form.lbQuest, text) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(differing, 0); // the lengths reach past what fits
+}
+
 struct TotalsCase {
     const char* name;
     Scores scores;

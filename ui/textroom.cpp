@@ -15,29 +15,72 @@ QSize WrappedSize(const QWidget& control, const QString& text, int width, int fl
 
 } // namespace
 
-WindowTextRoom::WindowTextRoom() {
+WindowTextRoom::WindowTextRoom() : labels_{form_.lbQuest, form_.lbOne, form_.lbTwo, form_.lbThree} {
     form_.ensurePolished();
 }
 
-bool WindowTextRoom::LabelFits(const TLabel& label, const QString& text) const {
-    const QSize used = WrappedSize(label, text, label.width(), Qt::TextShowMnemonic);
-    return used.width() <= label.width() && used.height() <= label.height();
+bool WindowTextRoom::LabelFits(int label, const QString& text) const {
+    if (SurelyFits(label, text))
+        return true;
+    auto known = fits_[label].constFind(text);
+    if (known != fits_[label].constEnd())
+        return *known;
+    const TLabel& control = *labels_[label];
+    const QSize used = WrappedSize(control, text, control.width(), Qt::TextShowMnemonic);
+    const bool fits = used.width() <= control.width() && used.height() <= control.height();
+    return *fits_[label].insert(text, fits);
+}
+
+// Laying a text out costs microseconds, and a generated file may hold a million
+// different ones. Most fit with room to spare: wrapping them greedily at blanks
+// alone, each word taken wider than it is, gives at least as many lines as the
+// label's own layout, so when even that fits, the text fits.
+bool WindowTextRoom::SurelyFits(int label, const QString& text) const {
+    const TLabel& control = *labels_[label];
+    const QFontMetrics metrics = control.fontMetrics();
+    const int lines = control.height() / metrics.lineSpacing();
+    const double width = control.width();
+    const double blank = Advance(label, u' ') * 1.05 + 1;
+    int used = 1;
+    double line = 0;
+    double word = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u' ') {
+            if (text[i].isSurrogate() || text[i].category() == QChar::Other_Control)
+                return false;
+            word += Advance(label, text[i]);
+            continue;
+        }
+        word = word * 1.05 + 1;
+        if (word > width)
+            return false;
+        if (line > 0 && line + blank + word > width) {
+            ++used;
+            line = word;
+        } else {
+            line += (line > 0 ? blank : 0) + word;
+        }
+        word = 0;
+    }
+    return used <= lines;
+}
+
+double WindowTextRoom::Advance(int label, QChar c) const {
+    std::vector<float>& advances = advances_[label];
+    if (advances.empty())
+        advances.assign(0x10000, -1);
+    float& advance = advances[c.unicode()];
+    if (advance < 0)
+        advance = float(QFontMetricsF(labels_[label]->font()).horizontalAdvance(c));
+    return advance;
 }
 
 bool WindowTextRoom::QuestionFits(const QString& text) const {
-    auto known = fits_[0].constFind(text);
-    if (known == fits_[0].constEnd())
-        known = fits_[0].insert(text, LabelFits(*form_.lbQuest, text));
-    return *known;
+    return LabelFits(0, text);
 }
 
 bool WindowTextRoom::AnswerFits(int answer, const QString& text) const {
-    const TLabel* labels[] = {form_.lbOne, form_.lbTwo, form_.lbThree};
-    QHash<QString, bool>& fits = fits_[1 + std::clamp(answer, 0, 2)];
-    auto known = fits.constFind(text);
-    if (known == fits.constEnd())
-        known = fits.insert(text, LabelFits(*labels[std::clamp(answer, 0, 2)], text));
-    return *known;
+    return LabelFits(1 + std::clamp(answer, 0, 2), text);
 }
 
 bool WindowTextRoom::VerdictFits(const QStringList& lines) const {

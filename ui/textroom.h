@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 // Measures texts with the window's own controls: their fonts, sizes and wrapping,
 // as the question panel and the result view lay them out. Needs the application
 // object; the window is made but never shown.
@@ -16,9 +18,14 @@ public:
     bool VerdictFits(const QStringList& lines) const override;
 
 private:
-    bool LabelFits(const TLabel& label, const QString& text) const;
+    bool LabelFits(int label, const QString& text) const;
+    bool SurelyFits(int label, const QString& text) const;
+    double Advance(int label, QChar c) const;
 
     TForm1 form_;
-    // Files repeat their answers ("Да", "Нет"): each text is laid out once.
+    const TLabel* labels_[4]; // the question, then the answers
+    // Texts that needed the full layout, each laid out once.
     mutable QHash<QString, bool> fits_[4];
+    // Width of each character in each label's font, filled as met; < 0 unknown.
+    mutable std::vector<float> advances_[4];
 };
