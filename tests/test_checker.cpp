@@ -4,6 +4,7 @@
 #include "support/testsupport.h"
 #include "ui/textroom.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+TEST(CheckerTest, TheReadmesExampleIsClean) {
+    QFile readme(QStringLiteral(FIXTURES_DIR "/../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype section = text.indexOf(QStringLiteral("## Writing a test"));
+    const qsizetype open = text.indexOf(QStringLiteral("```\n"), section) + 4;
+    const qsizetype close = text.indexOf(QStringLiteral("```"), open);
+    ASSERT_TRUE(section >= 0 && open > section && close > open);
+    const QStringList lines = text.mid(open, close - open).split(u'\n', Qt::SkipEmptyParts);
+    const WindowTextRoom room;
+    const CheckReport report = CheckBytes(JoinLines(lines), &room);
+    EXPECT_TRUE(report.findings.empty()) << report.findings.front().message.toStdString();
+}
 
 TEST(CheckerTest, AFileThatCannotBeReadIsOneErrorOfTheWholeFile) {
     const CheckReport report = CheckFile(QStringLiteral("/nonexistent/x.tst"), nullptr);
