@@ -406,12 +406,14 @@ void CheckVerdictRoom(const std::vector<ResultBlock>& blocks, const TextRoom* ro
                              QStringLiteral("сократите текст вердикта"));
 }
 
-void CheckLines(const TStrings& lines, const TextRoom* room, Findings& findings) {
+void CheckLines(const TStrings& lines, const TextRoom* room, Findings& findings,
+                CheckReport& report) {
     CheckBytesOfLines(lines, findings);
     Header header;
     if (!CheckHeader(lines, header, findings))
         return;
-    Scores scores;
+    report.answerCount = header.answers;
+    Scores& scores = report.scores;
     const bool scoresRead = CheckQuestions(lines, header, room, scores, findings);
     if (scores.size() < size_t(header.questions))
         return;
@@ -425,7 +427,8 @@ void CheckLines(const TStrings& lines, const TextRoom* room, Findings& findings)
                                       "и вердикты"));
         return;
     }
-    const std::vector<ResultBlock> blocks = ReadBlocks(lines, spacer + 1, findings);
+    report.blocks = ReadBlocks(lines, spacer + 1, findings);
+    const std::vector<ResultBlock>& blocks = report.blocks;
     CheckSeparators(lines, spacer + 1, findings);
     CheckThresholdOrder(blocks, findings);
     CheckVerdictRoom(blocks, room, findings);
@@ -445,7 +448,7 @@ CheckReport Check(const std::function<void(TStrings&)>& load, const TextRoom* ro
         return report;
     }
     report.encoding = lines.Encoding();
-    CheckLines(lines, room, findings);
+    CheckLines(lines, room, findings, report);
     report.findings = findings.Sorted();
     return report;
 }

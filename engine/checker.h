@@ -21,9 +21,26 @@ struct Finding {
     QString hint;    // Russian, one line: how to fix it
 };
 
+// Scores of each question's answers, in screen order.
+using Scores = std::vector<std::vector<int32_t>>;
+
+// The result blocks as the verdict walk passes them.
+struct ResultBlock {
+    int64_t line;        // 0-based line of the threshold in the file
+    bool valid;          // the threshold line holds a number
+    int32_t threshold;   // when valid
+    QStringList verdict; // the lines shown when the block is chosen
+    bool separated;      // a "<" line ends the block
+};
+
 struct CheckReport {
     TEncoding encoding = TEncoding::Windows1251;
     std::vector<Finding> findings; // in line order
+    // The test as read, for callers that go on from there; empty past the point
+    // where a fault stopped the reading.
+    int32_t answerCount = 0;
+    Scores scores;
+    std::vector<ResultBlock> blocks;
     bool HasErrors() const;
 };
 
@@ -46,9 +63,6 @@ CheckReport CheckBytes(const QByteArray& bytes, const TextRoom* room);
 // counts. quiet: errors only, no summary.
 QStringList FormatReport(const QString& file, const CheckReport& report, bool quiet);
 
-// Scores of each question's answers, in screen order.
-using Scores = std::vector<std::vector<int32_t>>;
-
 // Every total the answers can add up to: the exact sorted set while it stays
 // small, otherwise only its least and greatest values.
 struct ReachableTotals {
@@ -69,14 +83,6 @@ struct AnswerPattern {
 // (a cycle that repeats a shorter one is left out), with the total it gives.
 std::vector<AnswerPattern> RepeatingPatterns(const Scores& scores, int answerCount);
 
-// The result blocks as the verdict walk passes them.
-struct ResultBlock {
-    int64_t line;        // 0-based line of the threshold in the file
-    bool valid;          // the threshold line holds a number
-    int32_t threshold;   // when valid
-    QStringList verdict; // the lines shown when the block is chosen
-    bool separated;      // a "<" line ends the block
-};
 // Index of the block the walk chooses for a total: the first block whose threshold
 // exceeds it, or the last block when no "<" follows it; blocks.size() when the walk
 // ends in an error box instead (a threshold that is not a number on the way, or
