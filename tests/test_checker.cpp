@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,39 @@ TEST(TextRoomTest, AgreesWithTheLabelsOwnLayoutAtEveryLength) {
         }
     }
     EXPECT_GT(differing, 0); // the lengths reach past what fits
+}
+
+// The result view's own layout of a verdict: each line wrapped to the view.
+bool VerdictFitsAsDrawn(const TMemo& memo, const QStringList& lines) {
+    const int margin = int(memo.document()->documentMargin());
+    const QSize view = memo.contentsRect().size() - QSize(2 * margin, 2 * margin);
+    int height = 0;
+    for (const QString& line : lines)
+        height += memo.fontMetrics()
+                      .boundingRect(QRect(0, 0, view.width(), 100000), Qt::TextWordWrap,
+                                    line.isEmpty() ? QStringLiteral(" ") : line)
+                      .height();
+    return height <= view.height();
+}
+
+TEST(TextRoomTest, AgreesWithTheResultViewsOwnLayoutAtEveryLength) {
+    const WindowTextRoom room;
+    TForm1 form;
+    const QString headline = QStringLiteral("Душа компании");
+    const QString sentence = QStringLiteral(
+        "Вы легко сходитесь с людьми, любите шумные встречи и новые знакомства, а тишина и "
+        "одиночество быстро Вам надоедают. Вам хорошо там, где много разговоров, смеха и "
+        "движения; Вы заряжаетесь от общения и щедро делитесь этой энергией с другими. "
+        "Попробуйте иногда оставлять вечер только для себя: книга, прогулка, тишина.");
+    int differing = 0;
+    for (qsizetype length = 1; length <= sentence.size(); length += 3) {
+        const QStringList verdict{headline, QString(), sentence.left(length)};
+        const QStringList thrice = verdict + verdict + verdict;
+        EXPECT_EQ(room.VerdictFits(verdict), VerdictFitsAsDrawn(*form.Memo, verdict)) << length;
+        EXPECT_EQ(room.VerdictFits(thrice), VerdictFitsAsDrawn(*form.Memo, thrice)) << length;
+        differing += VerdictFitsAsDrawn(*form.Memo, thrice) ? 0 : 1;
+    }
+    EXPECT_GT(differing, 0);
 }
 
 struct TotalsCase {

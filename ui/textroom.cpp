@@ -3,6 +3,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -11,6 +12,14 @@ QSize WrappedSize(const QWidget& control, const QString& text, int width, int fl
     return control.fontMetrics()
         .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap | flags, text)
         .size();
+}
+
+constexpr int kMemo = 4;
+
+// At least the height of so many lines laid out in the control's font: a layout
+// places lines at fractional positions and rounds the whole up.
+int HeightAtMost(const QWidget& control, int lines) {
+    return int(std::ceil(lines * QFontMetricsF(control.font()).lineSpacing())) + 1;
 }
 
 } // namespace
@@ -34,26 +43,30 @@ bool WindowTextRoom::LabelFits(int label, const QString& text) const {
 // Laying a text out costs microseconds, and a generated file may hold a million
 // different ones. Most fit with room to spare: wrapping them greedily at blanks
 // alone, each word taken wider than it is, gives at least as many lines as the
-// label's own layout, so when even that fits, the text fits.
+// control's own layout, so when even that fits, the text fits.
 bool WindowTextRoom::SurelyFits(int label, const QString& text) const {
     const TLabel& control = *labels_[label];
-    const QFontMetrics metrics = control.fontMetrics();
-    const int lines = control.height() / metrics.lineSpacing();
-    const double width = control.width();
-    const double blank = Advance(label, u' ') * 1.05 + 1;
+    const int lines = WrappedLinesAtMost(label, text, control.width());
+    return lines > 0 && HeightAtMost(control, lines) <= control.height();
+}
+
+// At least as many lines as the text takes wrapped to width in the control's font,
+// or 0 when that cannot be told cheaply.
+int WindowTextRoom::WrappedLinesAtMost(int control, const QString& text, double width) const {
+    const double blank = Advance(control, u' ') * 1.05 + 1;
     int used = 1;
     double line = 0;
     double word = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u' ') {
             if (text[i].isSurrogate() || text[i].category() == QChar::Other_Control)
-                return false;
-            word += Advance(label, text[i]);
+                return 0;
+            word += Advance(control, text[i]);
             continue;
         }
         word = word * 1.05 + 1;
         if (word > width)
-            return false;
+            return 0;
         if (line > 0 && line + blank + word > width) {
             ++used;
             line = word;
@@ -62,7 +75,11 @@ bool WindowTextRoom::SurelyFits(int label, const QString& text) const {
         }
         word = 0;
     }
-    return used <= lines;
+    return used;
+}
+
+const QWidget& WindowTextRoom::Control(int control) const {
+    return control < 4 ? *static_cast<const QWidget*>(labels_[control]) : *form_.Memo;
 }
 
 double WindowTextRoom::Advance(int label, QChar c) const {
@@ -71,7 +88,7 @@ double WindowTextRoom::Advance(int label, QChar c) const {
         advances.assign(0x10000, -1);
     float& advance = advances[c.unicode()];
     if (advance < 0)
-        advance = float(QFontMetricsF(labels_[label]->font()).horizontalAdvance(c));
+        advance = float(QFontMetricsF(Control(label).font()).horizontalAdvance(c));
     return advance;
 }
 
@@ -89,11 +106,20 @@ bool WindowTextRoom::VerdictFits(const QStringList& lines) const {
     const QSize view = memo.contentsRect().size() - QSize(2 * margin, 2 * margin);
     int height = 0;
     for (const QString& line : lines) {
+        const int atMost = WrappedLinesAtMost(kMemo, line, view.width());
         // An empty line still takes a line's height.
+        height += atMost > 0
+                      ? HeightAtMost(memo, atMost)
+                      : WrappedSize(memo, line.isEmpty() ? QStringLiteral(" ") : line, view.width())
+                            .height();
+        if (height > view.height())
+            break;
+    }
+    if (height <= view.height())
+        return true;
+    height = 0;
+    for (const QString& line : lines)
         height +=
             WrappedSize(memo, line.isEmpty() ? QStringLiteral(" ") : line, view.width()).height();
-        if (height > view.height())
-            return false;
-    }
-    return true;
+    return height <= view.height();
 }

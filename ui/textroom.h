@@ -20,12 +20,15 @@ public:
 private:
     bool LabelFits(int label, const QString& text) const;
     bool SurelyFits(int label, const QString& text) const;
-    double Advance(int label, QChar c) const;
+    int WrappedLinesAtMost(int control, const QString& text, double width) const;
+    // 0 to 3: the labels; 4: the result view.
+    const QWidget& Control(int control) const;
+    double Advance(int control, QChar c) const;
 
     TForm1 form_;
     const TLabel* labels_[4]; // the question, then the answers
     // Texts that needed the full layout, each laid out once.
     mutable QHash<QString, bool> fits_[4];
-    // Width of each character in each label's font, filled as met; < 0 unknown.
-    mutable std::vector<float> advances_[4];
+    // Width of each character in each control's font, filled as met; < 0 unknown.
+    mutable std::vector<float> advances_[5];
 };
