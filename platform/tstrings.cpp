@@ -80,18 +80,19 @@ bool IsMultiByteUtf8(QByteArrayView bytes) {
     const auto* end = in + bytes.size();
     bool multiByte = false;
     while (in < end) {
-        if (end - in >= 8) {
-            uint64_t word;
-            std::memcpy(&word, in, 8);
-            if ((word & 0x8080808080808080u) == 0) {
-                in += 8;
-                continue;
-            }
-        }
-        if (*in < 0x80) {
+        // A run of ASCII, eight bytes at a time.
+        uint64_t word;
+        while (end - in >= 8 && (std::memcpy(&word, in, 8), (word & 0x8080808080808080u) == 0))
+            in += 8;
+        while (in < end && *in < 0x80)
             ++in;
-            continue;
+        // A run of two-byte sequences, as Russian letters take.
+        while (end - in >= 2 && in[0] >= 0xC2 && in[0] <= 0xDF && IsContinuation(in[1])) {
+            in += 2;
+            multiByte = true;
         }
+        if (in == end || *in < 0x80)
+            continue;
         const int length = SequenceLength(in, end);
         if (length == 0)
             return false;
