@@ -447,6 +447,7 @@ CheckReport Check(const std::function<void(TStrings&)>& load, const TextRoom* ro
         report.findings = findings.Sorted();
         return report;
     }
+    report.read = true;
     report.encoding = lines.Encoding();
     CheckLines(lines, room, findings, report);
     report.findings = findings.Sorted();
@@ -482,12 +483,15 @@ QStringList FormatReport(const QString& file, const CheckReport& report, bool qu
                         f.message);
         out << QStringLiteral("    как исправить: ") + f.hint;
     }
-    if (!quiet)
-        out << QStringLiteral("%1: прочитан как %2; ошибок: %3, предупреждений: %4")
-                   .arg(file, report.encoding == TEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                                                 : QStringLiteral("Windows-1251"))
-                   .arg(errors)
-                   .arg(int(report.findings.size()) - errors);
+    if (quiet)
+        return out;
+    const QString encoding = report.encoding == TEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                                : QStringLiteral("Windows-1251");
+    out << QStringLiteral("%1: %2; ошибок: %3, предупреждений: %4")
+               .arg(file, report.read ? QStringLiteral("прочитан как ") + encoding
+                                      : QStringLiteral("не прочитан"))
+               .arg(errors)
+               .arg(int(report.findings.size()) - errors);
     return out;
 }
 

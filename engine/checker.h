@@ -34,6 +34,7 @@ struct ResultBlock {
 };
 
 struct CheckReport {
+    bool read = false; // false when the file could not be read at all
     TEncoding encoding = TEncoding::Windows1251;
     std::vector<Finding> findings; // in line order
     // The test as read, for callers that go on from there; empty past the point

@@ -171,6 +171,8 @@ TEST(CheckerTest, AFileThatCannotBeReadIsOneErrorOfTheWholeFile) {
     EXPECT_EQ(report.findings[0].line, 0);
     EXPECT_EQ(report.findings[0].message, QStringLiteral("Cannot open file /nonexistent/x.tst"));
     EXPECT_TRUE(report.HasErrors());
+    EXPECT_EQ(FormatReport(QStringLiteral("x.tst"), report, false).last(),
+              QStringLiteral("x.tst: не прочитан; ошибок: 1, предупреждений: 0"));
 }
 
 TEST(CheckerTest, InvalidUtf8AfterAByteOrderMarkIsShownAsReplacementCharacters) {
