@@ -4,9 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <array>
+#include <cstring>
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
@@ -21,19 +21,105 @@ namespace {
 
 static_assert(TStrings::Capacity < INT32_MAX, "line offsets are 32-bit");
 
-// Windows-1251 maps every byte to exactly one UTF-16 code unit.
-const std::array<char16_t, 256>& Windows1251Table() {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> result{};
-        QStringDecoder decoder("windows-1251");
-        for (int byte = 0; byte < 256; ++byte) {
-            const char c = char(byte);
-            const QString decoded = decoder.decode(QByteArrayView(&c, 1));
-            result[size_t(byte)] = decoded.size() == 1 ? decoded[0].unicode() : u'\uFFFD';
-        }
-        return result;
-    }();
+// The upper half of Windows-1251; the lower half is ASCII. 0x98 is undefined and
+// passes through as the control character U+0098, as other decoders have it.
+constexpr char16_t kUpperHalf[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // 0xB8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, // 0xC0: А to Я
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, //
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, //
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, //
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, // 0xE0: а to я
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, //
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, //
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
+};
+
+constexpr std::array<char16_t, 256> kWindows1251 = [] {
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[size_t(byte)] = byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];
     return table;
+}();
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Length of the well-formed UTF-8 sequence at in[0] (not ASCII), 0 when it is not
+// one: no overlong forms, no surrogates, nothing above U+10FFFF.
+int SequenceLength(const unsigned char* in, const unsigned char* end) {
+    const unsigned char lead = in[0];
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (end - in < length || in[1] < low || in[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (!IsContinuation(in[i]))
+            return 0;
+    return length;
+}
+
+// Valid UTF-8 with at least one multi-byte sequence. Windows-1251 text fails at
+// its first pair of Russian letters, so the usual file costs a few bytes' look.
+bool IsMultiByteUtf8(QByteArrayView bytes) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = in + bytes.size();
+    bool multiByte = false;
+    while (in < end) {
+        // A run of ASCII, eight bytes at a time.
+        uint64_t word;
+        while (end - in >= 8 && (std::memcpy(&word, in, 8), (word & 0x8080808080808080u) == 0))
+            in += 8;
+        while (in < end && *in < 0x80)
+            ++in;
+        // A run of two-byte sequences, as Russian letters take.
+        while (end - in >= 2 && in[0] >= 0xC2 && in[0] <= 0xDF && IsContinuation(in[1])) {
+            in += 2;
+            multiByte = true;
+        }
+        if (in == end || *in < 0x80)
+            continue;
+        const int length = SequenceLength(in, end);
+        if (length == 0)
+            return false;
+        multiByte = true;
+        in += length;
+    }
+    return multiByte;
+}
+
+// The first maxLength code points of text.
+QString CutToCodePoints(QString text, int64_t maxLength) {
+    if (text.size() <= maxLength)
+        return text;
+    qsizetype at = 0;
+    for (int64_t taken = 0; taken < maxLength && at < text.size(); ++taken)
+        at += text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    text.truncate(at);
+    return text;
 }
 
 // Opens the path for reading only if it is a regular file: a FIFO or device of
@@ -102,6 +188,16 @@ bool IsBreak(char c) {
 
 } // namespace
 
+TEncoding DetectEncoding(QByteArrayView bytes) {
+    if (bytes.startsWith(kByteOrderMark) || IsMultiByteUtf8(bytes))
+        return TEncoding::Utf8;
+    return TEncoding::Windows1251;
+}
+
+char16_t Windows1251Char(unsigned char byte) {
+    return kWindows1251[byte];
+}
+
 void TStrings::Clear() {
     // Give the memory back, not just the lines: the list may have held a huge file.
     bytes_ = QByteArray();
@@ -120,12 +216,13 @@ void TStrings::LoadFromBytes(QByteArray bytes) {
         bytes.truncate(nul);
     if (bytes.size() > Capacity)
         throw ECapacityError(QStringLiteral("Text exceeds memo capacity"));
+    encoding_ = DetectEncoding(bytes);
     bytes_ = std::move(bytes);
     starts_.clear();
     first_ = 0;
     const char* data = bytes_.constData();
     const uint32_t size = uint32_t(bytes_.size());
-    uint32_t start = 0;
+    uint32_t start = bytes_.startsWith(kByteOrderMark) ? 3 : 0;
     for (uint32_t i = 0; i < size; ++i) {
         if (!IsBreak(data[i]))
             continue;
@@ -157,7 +254,11 @@ QString TStrings::Line(int64_t index, int64_t maxLength) const {
     if (index < 0 || index >= Count())
         return {};
     const uint32_t start = starts_[first_ + size_t(index)];
-    return Decode(start, LineLength(start, maxLength));
+    if (encoding_ == TEncoding::Windows1251)
+        return Decode(start, LineLength(start, maxLength));
+    // At most four bytes a code point: the bytes up to there hold the whole cut.
+    const int64_t bytes = maxLength > INT64_MAX / 4 ? INT64_MAX : 4 * maxLength;
+    return CutToCodePoints(Decode(start, LineLength(start, bytes)), maxLength);
 }
 
 void TStrings::Delete(int64_t index) {
@@ -185,14 +286,38 @@ void TStrings::Truncate(int64_t index) {
 }
 
 int64_t TStrings::IndexOf(const QString& text) const {
+    // A line longer than the text cannot equal it; no need to measure further. In
+    // UTF-8 one UTF-16 unit of the text takes one to three bytes.
+    const bool utf8 = encoding_ == TEncoding::Utf8;
+    const int64_t shortest = text.size();
+    const int64_t longest = utf8 ? 3 * shortest : shortest;
     for (int64_t i = 0; i < Count(); ++i) {
         const uint32_t start = starts_[first_ + size_t(i)];
-        // A line longer than the text cannot equal it; no need to measure further.
-        const int64_t length = LineLength(start, std::min<int64_t>(text.size() + 1, MaxLineLength));
-        if (length == text.size() && Decode(start, length).compare(text, Qt::CaseInsensitive) == 0)
+        const int64_t length = LineLength(start, std::min<int64_t>(longest + 1, MaxLineLength));
+        if (length < shortest || length > longest)
+            continue;
+        if ((*this)[i].compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
+}
+
+QByteArrayView TStrings::LineBytes(int64_t index) const {
+    if (index < 0 || index >= Count())
+        return {};
+    const uint32_t start = starts_[first_ + size_t(index)];
+    return QByteArrayView(bytes_.constData() + start, LineLength(start, bytes_.size()));
+}
+
+QByteArrayView TStrings::LineBreak(int64_t index) const {
+    const QByteArrayView line = LineBytes(index);
+    if (index < 0 || index >= Count())
+        return {};
+    const char* end = line.data() + line.size();
+    const qsizetype left = bytes_.constData() + bytes_.size() - end;
+    const qsizetype length =
+        left >= 2 && end[0] == '\r' && end[1] == '\n' ? 2 : std::min<qsizetype>(left, 1);
+    return QByteArrayView(end, length);
 }
 
 int64_t TStrings::LineLength(uint32_t start, int64_t limit) const {
@@ -205,12 +330,13 @@ int64_t TStrings::LineLength(uint32_t start, int64_t limit) const {
 }
 
 QString TStrings::Decode(uint32_t start, int64_t length) const {
-    const auto& table = Windows1251Table();
+    if (encoding_ == TEncoding::Utf8)
+        return QString::fromUtf8(bytes_.constData() + start, qsizetype(length));
     QString text(qsizetype(length), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes_.constData() + start);
     for (int64_t i = 0; i < length; ++i)
-        out[i] = table[in[i]];
+        out[i] = kWindows1251[in[i]];
     return text;
 }
 

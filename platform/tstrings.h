@@ -8,13 +8,26 @@
 #include <functional>
 #include <vector>
 
-// A list of text lines, zero-based, read from Windows-1251 files. The raw bytes
-// are kept in one piece and a line is decoded when it is asked for: Windows-1251
-// has one character per byte, so loading a large file costs one pass and four
-// bytes per line, and deleting from the front costs nothing per remaining line.
+// How the bytes of a file are turned into text.
+enum class TEncoding { Windows1251, Utf8 };
+
+// A file that starts with a UTF-8 byte-order mark, or that is valid UTF-8 and holds
+// at least one multi-byte sequence, is UTF-8; every other file is Windows-1251.
+// Russian Windows-1251 text is practically never valid UTF-8.
+TEncoding DetectEncoding(QByteArrayView bytes);
+
+// The character a Windows-1251 byte stands for; 0x98, which the code page leaves
+// undefined, gives the invisible control character U+0098.
+char16_t Windows1251Char(unsigned char byte);
+
+// A list of text lines, zero-based, read from Windows-1251 or UTF-8 files. The raw
+// bytes are kept in one piece and a line is decoded when it is asked for, so loading
+// a large file costs one pass and four bytes per line, and deleting from the front
+// costs nothing per remaining line.
 class TStrings {
 public:
-    // Lines longer than this are read as their first MaxLineLength characters.
+    // Lines longer than this are read as their first MaxLineLength characters
+    // (Unicode code points, whatever the encoding).
     static constexpr int64_t MaxLineLength = 4096;
 
     // Largest file LoadFromFile accepts, in bytes; a larger one raises
@@ -33,10 +46,13 @@ public:
     // when the file cannot be read and ECapacityError when it is larger than
     // Capacity; the list is then unchanged.
     void LoadFromFile(const QString& path);
-    // Replaces the list by the lines of Windows-1251 text: the text ends at its
+    // Replaces the list by the lines of the text, in the encoding DetectEncoding
+    // gives (a byte-order mark is not part of the first line): the text ends at its
     // first NUL; CR LF, lone CR and lone LF each end a line; a final line break
     // adds no empty line.
     void LoadFromBytes(QByteArray bytes);
+    // The encoding of the text last loaded.
+    TEncoding Encoding() const { return encoding_; }
     // The lines joined by line feeds, each line whole.
     QString Text() const;
 
@@ -54,6 +70,11 @@ public:
     void Truncate(int64_t index);
     // Index of the first line equal to text, letter case ignored; -1 when none.
     int64_t IndexOf(const QString& text) const;
+    // The line's bytes as they stand in the file, whole; empty outside the list.
+    QByteArrayView LineBytes(int64_t index) const;
+    // The bytes that end the line in the file: "\r\n", "\r", "\n", or none for a
+    // last line without a break; empty outside the list.
+    QByteArrayView LineBreak(int64_t index) const;
 
 private:
     // Length in bytes of the line starting at start, stopping early at limit.
@@ -62,6 +83,7 @@ private:
     void Changed();
 
     QByteArray bytes_;
+    TEncoding encoding_ = TEncoding::Windows1251;
     std::vector<uint32_t> starts_; // offset of each line in bytes_
     size_t first_ = 0;             // lines before first_ have been deleted
 };

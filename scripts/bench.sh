@@ -13,4 +13,7 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/n
 cmake --build build/bench -j"$(nproc)" --target psytests bench_engine minimal_window mapwait
 
 build/bench/bench/bench_engine "$@"
+# The description-file checker beside the program's load, in both encodings.
+cmake --build build/bench -j"$(nproc)" --target bench_check
+build/bench/bench/bench_check
 bench/startup.sh build/bench "${STARTUP_RUNS:-10}"

@@ -305,4 +305,83 @@ TEST_F(FailureTest, NegativeQuestionCountDeletesNothingBeforeTheWalk) {
     EXPECT_EQ(LinesOf(form.Memo->Lines), QStringList{"Много."});
 }
 
+struct EncodingCase {
+    const char* name;
+    QByteArray (*encode)(const QStringList& lines);
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QByteArray Utf8Lines(const QStringList& lines, const QByteArray& lineBreak) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + lineBreak;
+    return bytes;
+}
+
+// Three questions of three answers, with letters from all over the code page.
+const QStringList kEncodedTest{"3",
+                               "3",
+                               "Ёлка, «ёж» и № 5 — это что?",
+                               "Да",
+                               "1",
+                               "Нет && нет",
+                               "2",
+                               "Не знаю…",
+                               "3",
+                               "Съешь же ещё этих мягких французских булок?",
+                               "Да",
+                               "10",
+                               "Нет",
+                               "20",
+                               "Щи",
+                               "30",
+                               "Ґанок, Їжак, Єнот, Ў?",
+                               "Эх",
+                               "100",
+                               "Юг",
+                               "200",
+                               "Я",
+                               "300",
+                               "***",
+                               "200",
+                               "Мало: «меньше двухсот».",
+                               "<",
+                               "1000",
+                               "Итог — ровно 321 или около того.",
+                               "Ещё строка вердикта."};
+
+class EncodingRunTest : public FormTest, public testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(EncodingRunTest, PlaysTheSameInEveryEncoding) {
+    folder.Write(QStringLiteral("exin.tst"), GetParam().encode(kEncodedTest));
+    Click(form.Label1);
+    ASSERT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Captions(),
+              (QStringList{"Ёлка, «ёж» и № 5 — это что?", "Да", "Нет && нет", "Не знаю…"}));
+    Click(form.lbOne);
+    EXPECT_EQ(Captions(),
+              (QStringList{"Съешь же ещё этих мягких французских булок?", "Да", "Нет", "Щи"}));
+    Click(form.lbTwo);
+    EXPECT_EQ(Captions(), (QStringList{"Ґанок, Їжак, Єнот, Ў?", "Эх", "Юг", "Я"}));
+    Click(form.lbThree);
+    EXPECT_EQ(TotalScore, 321);
+    EXPECT_EQ(Front(), form.Memo);
+    EXPECT_EQ(LinesOf(form.Memo->Lines),
+              (QStringList{"Итог — ровно 321 или около того.", "Ещё строка вердикта."}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingRunTest,
+    testing::Values(
+        EncodingCase{"Windows1251", [](const QStringList& lines) { return JoinLines(lines); }},
+        EncodingCase{"Utf8", [](const QStringList& lines) { return Utf8Lines(lines, "\r\n"); }},
+        EncodingCase{
+            "Utf8WithByteOrderMarkAndLf",
+            [](const QStringList& lines) { return "\xEF\xBB\xBF" + Utf8Lines(lines, "\n"); }}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -2,6 +2,8 @@
 #include "platform/tstrings.h"
 #include "support/testsupport.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +53,99 @@ TEST(TStringsTest, ReadsALongLineAsItsFirst4096Characters) {
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list[0], QString(4096, u'a'));
     EXPECT_EQ(list[1], QStringLiteral("next"));
+}
+
+struct EncodingCase {
+    const char* name;
+    QByteArray bytes;
+    TEncoding encoding;
+    QStringList lines;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EncodingTest : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(EncodingTest, DecidesByTheByteOrderMarkOrValidMultiByteUtf8) {
+    const TStrings list = Loaded(GetParam().bytes);
+    EXPECT_EQ(list.Encoding(), GetParam().encoding);
+    EXPECT_EQ(LinesOf(list), GetParam().lines);
+}
+
+// "Ответ" in UTF-8 and in Windows-1251.
+const QByteArray kUtf8Answer = "\xD0\x9E\xD1\x82\xD0\xB2\xD0\xB5\xD1\x82";
+const QByteArray kCp1251Answer = "\xCE\xF2\xE2\xE5\xF2";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingTest,
+    testing::Values(
+        EncodingCase{"Utf8", kUtf8Answer + "\r\n1\r\n", TEncoding::Utf8, {"Ответ", "1"}},
+        EncodingCase{"Utf8WithByteOrderMark",
+                     "\xEF\xBB\xBF" + kUtf8Answer + "\r\n",
+                     TEncoding::Utf8,
+                     {"Ответ"}},
+        EncodingCase{"ByteOrderMarkOnly", "\xEF\xBB\xBF", TEncoding::Utf8, {}},
+        EncodingCase{"ByteOrderMarkBeforeANumber",
+                     "\xEF\xBB\xBF"
+                     "12\n",
+                     TEncoding::Utf8,
+                     {"12"}},
+        EncodingCase{"Windows1251", kCp1251Answer + "\r\n", TEncoding::Windows1251, {"Ответ"}},
+        EncodingCase{"AsciiOnlyStaysWindows1251", "1\r\n2\r\n", TEncoding::Windows1251, {"1", "2"}},
+        // A valid start is not enough: one bad sequence anywhere and the file is Windows-1251.
+        EncodingCase{"InvalidUtf8FallsBack",
+                     kUtf8Answer + "\r\n\xFF\r\n",
+                     TEncoding::Windows1251,
+                     {"РћС‚РІРµС‚", "я"}},
+        EncodingCase{"OverlongFormIsNotUtf8", "\xC0\xAF\r\n", TEncoding::Windows1251, {"АЇ"}},
+        EncodingCase{
+            "SurrogateIsNotUtf8", "\xED\xA0\x80\r\n", TEncoding::Windows1251, {"н\u00A0Ђ"}},
+        EncodingCase{"CutSequenceAtTheEndIsNotUtf8",
+                     kUtf8Answer + "\xD0",
+                     TEncoding::Windows1251,
+                     {"РћС‚РІРµС‚Р"}},
+        EncodingCase{"Utf8AfterTheNulIsNotRead",
+                     QByteArray("1\r\n\0", 4) + kUtf8Answer,
+                     TEncoding::Windows1251,
+                     {"1"}},
+        EncodingCase{"FourByteSequence", "\xF0\x9F\x98\x80\n", TEncoding::Utf8, {"\U0001F600"}}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+
+TEST(TStringsTest, Windows1251TableAgreesWithQtsOwnDecoder) {
+    QStringDecoder qt("windows-1251");
+    ASSERT_TRUE(qt.isValid());
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        const QString expected = qt.decode(QByteArrayView(&c, 1));
+        ASSERT_EQ(expected.size(), 1) << byte;
+        EXPECT_EQ(Windows1251Char(uchar(byte)), expected[0].unicode()) << "byte " << byte;
+    }
+}
+
+TEST(TStringsTest, ReadsALongUtf8LineAsItsFirst4096Characters) {
+    // Two bytes a letter: 4 097 letters are 8 194 bytes, and the cut is by letters.
+    const QString letters(4097, u'ж');
+    const TStrings list = Loaded(letters.toUtf8() + "\r\nnext\r\n");
+    ASSERT_EQ(list.Encoding(), TEncoding::Utf8);
+    EXPECT_EQ(list[0], letters.left(4096));
+    EXPECT_EQ(list[1], QStringLiteral("next"));
+    // Four bytes and two UTF-16 units a character: no half of a pair is left.
+    QString faces;
+    for (int i = 0; i < 4097; ++i)
+        faces += QString::fromUcs4(U"\U0001F600", 1);
+    const TStrings wide = Loaded(faces.toUtf8());
+    EXPECT_EQ(wide[0], faces.left(2 * 4096));
+}
+
+TEST(TStringsTest, IndexOfFindsUtf8LinesIgnoringCase) {
+    const TStrings list =
+        Loaded(kUtf8Answer + "\n<\n\xD0\x9E\xD0\xA2\xD0\x92\xD0\x95\xD0\xA2\n< \n<\n");
+    EXPECT_EQ(list.IndexOf(QStringLiteral("ОТВЕТ")), 0);
+    EXPECT_EQ(list.IndexOf(QStringLiteral("<")), 1);
+    EXPECT_EQ(list.IndexOf(QStringLiteral("< ")), 3);
+    EXPECT_EQ(list.IndexOf(QStringLiteral("Отв")), -1);
 }
 
 TEST(TStringsTest, IndexOutsideTheListReadsEmpty) {
