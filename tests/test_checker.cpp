@@ -226,7 +226,7 @@ TEST(TextRoomTest, AgreesWithTheLabelsOwnLayoutAtEveryLength) {
 
 // The result view's own layout of a verdict: each line wrapped to the view.
 bool VerdictFitsAsDrawn(const TMemo& memo, const QStringList& lines) {
-    const int margin = int(memo.document()->documentMargin());
+    const int margin = TMemo::TextMargin;
     const QSize view = memo.contentsRect().size() - QSize(2 * margin, 2 * margin);
     int height = 0;
     for (const QString& line : lines)

@@ -1,6 +1,5 @@
 #include "ui/textroom.h"
 
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +101,7 @@ bool WindowTextRoom::AnswerFits(int answer, const QString& text) const {
 
 bool WindowTextRoom::VerdictFits(const QStringList& lines) const {
     const TMemo& memo = *form_.Memo;
-    const int margin = int(memo.document()->documentMargin());
+    const int margin = TMemo::TextMargin;
     const QSize view = memo.contentsRect().size() - QSize(2 * margin, 2 * margin);
     int height = 0;
     for (const QString& line : lines) {
