@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
 
+#include <QIcon>
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
@@ -43,6 +44,15 @@ public:
     }
 };
 
+// The icon theme's where one is installed, so a desktop theme may replace it; the
+// copy built into the program otherwise.
+QIcon ProgramIcon() {
+    QIcon builtIn;
+    for (int size : {48, 128, 256})
+        builtIn.addFile(QStringLiteral(":/icons/psytests-%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("psytests"), builtIn);
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -54,6 +64,9 @@ TApplication::TApplication(int& argc, char** argv)
     QFont font = QApplication::font();
     font.setFamilies(SansSerifFamilies());
     QApplication::setFont(font);
+    // The installed desktop entry's name: the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.psytests"));
+    QApplication::setWindowIcon(ProgramIcon());
     Application = this;
 }
 
