@@ -20,8 +20,8 @@ done
 if [ $# -ge 1 ]; then
     program=$(realpath "$1")
 else
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-    cmake --build build/release --target psytests -j"$(nproc)"
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j"$(nproc)"
     program=$PWD/build/release/psytests
 fi
 
