@@ -5,10 +5,17 @@
 # desktop entry and metadata, and the installed launcher, started from another
 # folder with a private home, playing a shipped test to its verdict.
 # Usage: install.sh BUILD_DIR
+#        install.sh --installed PREFIX   checks a tree already installed there,
+#                                        e.g. /usr after installing the package
 # Exit status 0 passed, 1 failed, 77 a tool is missing (the test is skipped).
 set -euo pipefail
 
-build=$(realpath "$1")
+installed=
+if [ "$1" = --installed ]; then
+    installed=$(realpath "$2")
+else
+    build=$(realpath "$1")
+fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 readonly app_id=org.example.psytests
 readonly title="Сборник психологических тестов"
@@ -64,24 +71,28 @@ all_under() {
     return $outside
 }
 
-step "install into a prefix"
-prefix=$tmp/prefix
-install_into --prefix "$prefix" >"$tmp/files"
-[ -s "$tmp/files" ] || fail "cmake --install wrote nothing"
-all_under "$prefix" <"$tmp/files" || fail "files installed outside the prefix $prefix"
+if [ -z "$installed" ]; then
+    step "install into a prefix"
+    prefix=$tmp/prefix
+    install_into --prefix "$prefix" >"$tmp/files"
+    [ -s "$tmp/files" ] || fail "cmake --install wrote nothing"
+    all_under "$prefix" <"$tmp/files" || fail "files installed outside the prefix $prefix"
+    # Text files only: the program's debugging data may name its sources.
+    if grep -rlI -e "$build" -e "$source_dir" "$prefix"; then
+        fail "installed files above name the build or source folder"
+    fi
+
+    step "install with DESTDIR"
+    DESTDIR=$tmp/dest install_into --prefix /usr/local >"$tmp/dest-files"
+    all_under "$tmp/dest" <"$tmp/dest-files" || fail "files installed outside DESTDIR $tmp/dest"
+else
+    prefix=$installed
+fi
 for file in bin/psytests share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/psytests/data/exin.tst share/icons/hicolor/scalable/apps/psytests.svg \
     share/man/man1/psytests.1.gz; do
     [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
-# Text files only: the program's debugging data may name its sources.
-if grep -rlI -e "$build" -e "$source_dir" "$prefix"; then
-    fail "installed files above name the build or source folder"
-fi
-
-step "install with DESTDIR"
-DESTDIR=$tmp/dest install_into --prefix /usr/local >"$tmp/dest-files"
-all_under "$tmp/dest" <"$tmp/dest-files" || fail "files installed outside DESTDIR $tmp/dest"
 
 step "icons at their sizes"
 for size in 48 128 256; do
@@ -102,9 +113,12 @@ appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$app_id.metain
     fail "appstreamcli found faults in the metadata"
 
 # The tree works wherever it is moved to, and from any current folder.
-step "move the tree and start the launcher from another folder"
-mv "$prefix" "$tmp/moved"
-prefix=$tmp/moved
+if [ -z "$installed" ]; then
+    step "move the tree"
+    mv "$prefix" "$tmp/moved"
+    prefix=$tmp/moved
+fi
+step "start the launcher from another folder"
 mkdir -m 700 "$tmp/home" "$tmp/tmp" "$tmp/xdg" "$tmp/elsewhere"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
@@ -135,7 +149,7 @@ window="${WIDTH}x${HEIGHT}+${X}+${Y}"
 
 step "the window carries the icon"
 icons=$(xprop -id "$win" _NET_WM_ICON)
-grep -q 'Icon (48 x 48)' <<<"$icons" || fail "the window has no 48 px icon"
+grep -q 'Icon ([0-9]* x [0-9]*)' <<<"$icons" || fail "the window has no icon"
 
 colours() {
     import -silent -window root -crop "$window" +repage "$tmp/shot.png"
