@@ -94,6 +94,13 @@ for file in bin/psytests share/applications/$app_id.desktop share/metainfo/$app_
     [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 
+if [ -e "$prefix/bin/psytests-check" ]; then
+    step "the installed checker passes the installed tests"
+    [ -e "$prefix/share/man/man1/psytests-check.1.gz" ] || fail "psytests-check has no manual page"
+    "$prefix/bin/psytests-check" --quiet "$prefix"/share/psytests/data/*.tst ||
+        fail "psytests-check finds errors in the installed tests"
+fi
+
 step "icons at their sizes"
 for size in 48 128 256; do
     png=$prefix/share/icons/hicolor/${size}x$size/apps/psytests.png
