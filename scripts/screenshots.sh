@@ -21,7 +21,7 @@ if [ $# -ge 1 ]; then
     program=$(realpath "$1")
 else
     cmake --preset release >/dev/null
-    cmake --build --preset release -j"$(nproc)"
+    cmake --build --preset release -j"$(nproc)" --target psytests
     program=$PWD/build/release/psytests
 fi
 
