@@ -8,10 +8,10 @@ if [ "${1:-run}" = test ]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
                clang libclang-rt-14-dev)
 fi
-# Wayland sessions; for tests, the validators of the install test, the icon
-# renderer and the package's tools.
+# Wayland sessions; for tests, the validators of the install test and weston as
+# its Wayland desktop, the icon renderer and the package's tools.
 packages+=(qt6-wayland)
-[ "${1:-run}" != test ] || packages+=(desktop-file-utils appstream librsvg2-bin lintian dpkg-dev file)
+[ "${1:-run}" != test ] || packages+=(desktop-file-utils appstream librsvg2-bin lintian dpkg-dev file weston)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,7 +3,8 @@
 # meet: every file inside the prefix (and inside DESTDIR), no path of the build
 # baked in, the tree still working once moved, the icons at their sizes, a valid
 # desktop entry and metadata, and the installed launcher, started from another
-# folder with a private home, playing a shipped test to its verdict.
+# folder with a private home, playing a shipped test to its verdict on X11, and
+# showing its window on Wayland when weston is there to stand in for a desktop.
 # Usage: install.sh BUILD_DIR
 #        install.sh --installed PREFIX   checks a tree already installed there,
 #                                        e.g. /usr after installing the package
@@ -33,9 +34,11 @@ done
 tmp=$(mktemp -d)
 xvfb_pid=
 app_pid=
+weston_pid=
 cleanup() {
     [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -191,4 +194,39 @@ done
 xdotool mousemove 0 0
 wait_for "#00FF00 #000000" "#FFFF00"  # lime verdict on black, the question gone
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the verdict"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+
+# A Wayland session with no X server: weston's headless backend stands in for
+# the compositor. Qt's protocol log shows the window the program asks for.
+if command -v weston >/dev/null; then
+    step "on Wayland: a window with its title, the desktop entry's id and a picture"
+    mkdir -m 700 "$tmp/wayland"
+    XDG_RUNTIME_DIR=$tmp/wayland weston --backend=headless-backend.so --socket=wayland-install \
+        --idle-time=0 >"$tmp/weston.log" 2>&1 &
+    weston_pid=$!
+    deadline=$((SECONDS + patience))
+    until [ -S "$tmp/wayland/wayland-install" ]; do
+        kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start: $(tail -n 5 "$tmp/weston.log")"
+        [ $SECONDS -lt $deadline ] || fail "weston did not open its socket"
+        sleep 0.1
+    done
+    (cd "$tmp/elsewhere" && exec env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+        XDG_RUNTIME_DIR="$tmp/wayland" WAYLAND_DISPLAY=wayland-install WAYLAND_DEBUG=client \
+        "$prefix/bin/psytests") >"$tmp/program.log" 2>&1 &
+    app_pid=$!
+    deadline=$((SECONDS + patience))
+    until grep -q 'wl_surface@[0-9]*[.]attach' "$tmp/program.log"; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended on Wayland"
+        [ $SECONDS -lt $deadline ] || fail "no picture on Wayland within ${patience}s"
+        sleep 0.1
+    done
+    grep -q "xdg_toplevel@[0-9]*[.]set_title(\"$title\")" "$tmp/program.log" ||
+        fail "no window titled \"$title\" on Wayland"
+    grep -q "xdg_toplevel@[0-9]*[.]set_app_id(\"$app_id\")" "$tmp/program.log" ||
+        fail "the window's app id is not $app_id, the desktop entry's name"
+else
+    echo "-- (no weston: the Wayland check is skipped)"
+fi
 echo "PASS"
