@@ -98,6 +98,12 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
         leaveEvent(nullptr);
 }
 
+void TLabel::mouseDoubleClickEvent(QMouseEvent*) {
+    // Qt would treat it as another press; a double-click on a title would then
+    // answer the first question on the panel it brought up.
+    pressed_ = false;
+}
+
 void TLabel::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     DispatchEvent([&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
 
@@ -12,8 +13,24 @@ struct BoxRequest {
     QMessageBox::Icon icon;
 };
 
-// Shows a box and returns once it is closed. The default shows a modal box with
-// one OK button that Enter and Esc both press.
+// The box the default presenter shows: an icon, the text as plain text (never
+// markup), and one OK button that Enter and Esc both press. The text wraps at
+// blanks and, inside a word too long for a line, anywhere; the box stays within
+// the screen, scrolling its text when even that is too tall.
+class TMessageBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMessageBox(const BoxRequest& request);
+    QString Text() const { return text_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString text_;
+};
+
+// Shows a box and returns once it is closed. The default shows a TMessageBox.
 using BoxPresenter = std::function<void(const BoxRequest&)>;
 
 // Replaces how boxes are shown and returns the previous way; tests record the

@@ -6,9 +6,12 @@
 
 #include <QIcon>
 #include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 TApplication* Application = nullptr;
 
@@ -53,6 +56,15 @@ QIcon ProgramIcon() {
     return QIcon::fromTheme(QStringLiteral("psytests"), builtIn);
 }
 
+// The texts Qt supplies itself (the OK button, the text view's context menu) in
+// Russian, like the rest of the window, whatever the user's locale.
+void LoadQtTranslations() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -64,6 +76,7 @@ TApplication::TApplication(int& argc, char** argv)
     QFont font = QApplication::font();
     font.setFamilies(SansSerifFamilies());
     QApplication::setFont(font);
+    LoadQtTranslations();
     // The installed desktop entry's name: the desktop shows its name and icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.psytests"));
     QApplication::setWindowIcon(ProgramIcon());
@@ -76,8 +89,11 @@ TApplication::~TApplication() {
 }
 
 int TApplication::Run() {
-    if (mainForm_)
+    if (mainForm_) {
+        // What task bars that label windows by their icon name show for the program.
+        mainForm_->setWindowIconText(Title);
         mainForm_->show();
+    }
     return qt_->exec();
 }
 
@@ -103,6 +119,7 @@ TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {
     client_->setFixedSize(clientWidth, clientHeight);
     setCentralWidget(client_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    new ScreenCentring(this);
 }
 
 QWidget* TForm::FrontControl() const {
@@ -115,15 +132,37 @@ QWidget* TForm::FrontControl() const {
     return nullptr;
 }
 
-void TForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (centred_)
-        return;
-    centred_ = true;
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(available.x() + (available.width() - outer.width()) / 2,
-             available.y() + (available.height() - outer.height()) / 2);
+ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+}
+
+bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_)
+        return false;
+    if (event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        Centre();
+        return false;
     }
+    // No event tells when the frame arrives; by the first paint after it, its size
+    // is known. The user's own moves keep the size, so they never trigger this.
+    const QEvent::Type type = event->type();
+    const bool mayHaveFramed =
+        type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint;
+    if (shown_ && mayHaveFramed && window_->frameGeometry().size() != centredFor_) {
+        Centre();
+        if (centredFor_ != window_->size())
+            window_->removeEventFilter(this); // framed and centred for the frame: done
+    }
+    return false;
+}
+
+void ScreenCentring::Centre() {
+    const QScreen* screen = window_->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    centredFor_ = window_->frameGeometry().size();
+    window_->move(available.x() + (available.width() - centredFor_.width()) / 2,
+                  available.y() + (available.height() - centredFor_.height()) / 2);
 }

@@ -58,10 +58,22 @@ public:
     QWidget* FrontControl() const;
     void Close() { close(); }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* client_;
-    bool centred_ = false;
+};
+
+// Centres a top-level window on its screen by its outer frame when it is shown,
+// and again once the window manager has framed it: the frame's size is not known
+// before then, so a window centred at first sits a title bar too high.
+class ScreenCentring : public QObject {
+public:
+    explicit ScreenCentring(QWidget* window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Centre();
+
+    QWidget* window_;
+    QSize centredFor_; // the outer size of the last centring
+    bool shown_ = false;
 };

@@ -4,9 +4,13 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins fonts-liberation2)
+# Qt's own texts (the OK button, the context menu) in Russian.
+packages+=(qt6-translations-l10n)
 if [ "${1:-run}" = test ]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
                clang libclang-rt-14-dev)
+    # A small window manager, to check placement under a real frame.
+    packages+=(openbox)
 fi
 # Wayland sessions; for tests, the validators of the install test and weston as
 # its Wayland desktop, the icon renderer and the package's tools.

@@ -3,6 +3,11 @@
 #include "platform/sysutils.h"
 #include "support/testsupport.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,6 +58,82 @@ TEST(MessageBoxTest, ShowsTheTitleAndNoIcon) {
     EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Тесты"));
     EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Привет"));
     EXPECT_EQ(boxes.Boxes()[0].icon, QMessageBox::NoIcon);
+}
+
+// A box as the user gets it, shown (offscreen) but not waited for.
+class ShownBoxTest : public testing::Test {
+protected:
+    void Show(const QString& text, QMessageBox::Icon icon = QMessageBox::Critical) {
+        box = std::make_unique<TMessageBox>(BoxRequest{QStringLiteral("Тесты"), text, icon});
+        box->show();
+        QCoreApplication::processEvents();
+    }
+    QLabel* ShownText() const {
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == box->Text())
+                return label;
+        return nullptr;
+    }
+    std::unique_ptr<TMessageBox> box;
+};
+
+// Columns that hold any dark pixel, from the first to the last.
+int InkWidth(const QImage& image) {
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right - left + 1;
+}
+
+TEST_F(ShownBoxTest, ShowsMarkupFromAFileAsItStands) {
+    const QString line = QStringLiteral("<b>Пять</b>");
+    Show(QStringLiteral("'%1' is not a valid integer value.").arg(line));
+    QLabel* text = ShownText();
+    ASSERT_NE(text, nullptr);
+    const int tagged = text->fontMetrics().horizontalAdvance(box->Text());
+    EXPECT_GE(InkWidth(text->grab().toImage()), tagged * 9 / 10) << "the tags are drawn too";
+    EXPECT_EQ(text->font().bold(), false);
+}
+
+TEST_F(ShownBoxTest, KeepsAVeryLongWordWithinTheScreenAndReadable) {
+    Show(QStringLiteral("'%1' is not a valid integer value.").arg(QString(4096, u'9')));
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(box->frameGeometry())) << "box within the screen";
+    auto* ok = box->findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(box->rect().contains(
+        ok->geometry().translated(ok->parentWidget()->mapTo(box.get(), QPoint()))));
+    EXPECT_TRUE(ok->icon().isNull()) << "a plain OK";
+    // Every line of the text is laid out and can be scrolled to.
+    QLabel* text = ShownText();
+    ASSERT_NE(text, nullptr);
+    auto* scroller = box->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    const int lines = text->height() / text->fontMetrics().lineSpacing();
+    const qreal nine = text->fontMetrics().horizontalAdvance(QString(100, u'9')) / 100.0;
+    EXPECT_GE(lines * text->width() / nine, box->Text().size()) << "no character cut off";
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum() + scroller->viewport()->height(),
+              text->height());
+}
+
+TEST_F(ShownBoxTest, IsCentredOnTheScreen) {
+    Show(QStringLiteral("Файл с описанием теста не найден."), QMessageBox::NoIcon);
+    const QRect screen = box->screen()->availableGeometry();
+    const QRect frame = box->frameGeometry();
+    EXPECT_NEAR(frame.left() - screen.left(), screen.right() - frame.right(), 1);
+    EXPECT_NEAR(frame.top() - screen.top(), screen.bottom() - frame.bottom(), 1);
+    EXPECT_EQ(box->findChildren<QLabel*>().size(), 1) << "no icon";
+}
+
+TEST(TranslationTest, QtsOwnTextsAreRussian) {
+    for (const auto& [context, text] :
+         {std::pair{"QWidgetTextControl", "&Copy"}, std::pair{"QWidgetTextControl", "Select All"},
+          std::pair{"QPlatformTheme", "Cancel"}})
+        EXPECT_NE(QCoreApplication::translate(context, text), QString::fromLatin1(text)) << text;
 }
 
 TEST(ExceptionHandlingTest, AnExceptionInAClickHandlerReachesTheErrorBox) {

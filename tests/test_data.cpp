@@ -10,12 +10,18 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
+
+// A test's scoring rule, checked on the scores of one question.
+using ScoringRule = bool (*)(const std::vector<int32_t>& scores);
 
 struct ShippedTest {
     const char* file;
     TLabel* TForm1::*title;
+    ScoringRule rule;
 };
 
 void PrintTo(const ShippedTest& c, std::ostream* os) {
@@ -60,6 +66,78 @@ std::set<int64_t> ReachableTotals(const Description& d) {
         totals = next;
     }
     return totals;
+}
+
+// The band thresholds in file order.
+std::vector<int32_t> Thresholds(const QStringList& results) {
+    std::vector<int32_t> thresholds;
+    bool atThreshold = true;
+    for (const QString& line : results) {
+        if (atThreshold) {
+            thresholds.push_back(StrToInt(line));
+            atThreshold = false;
+        } else if (line == ResultSeparator) {
+            atThreshold = true;
+        }
+    }
+    return thresholds;
+}
+
+// Index of the band a total selects; the walk keeps the last band for totals past it.
+size_t BandOf(const std::vector<int32_t>& thresholds, int64_t total) {
+    const auto above = std::find_if(thresholds.begin(), thresholds.end(),
+                                    [total](int32_t threshold) { return total < threshold; });
+    return std::min(size_t(above - thresholds.begin()), thresholds.size() - 1);
+}
+
+// Every way to click a fixed rhythm through a test without reading it: a cycle of
+// 1..maxPeriod answers repeated over all questions. Each pattern holds the answer
+// index chosen in each question.
+std::set<std::vector<int32_t>> RepeatingAnswerPatterns(int32_t answerCount, int32_t questionCount,
+                                                       int32_t maxPeriod = 3) {
+    std::set<std::vector<int32_t>> patterns;
+    if (answerCount < 1)
+        return patterns;
+    for (int32_t period = 1; period <= maxPeriod; ++period) {
+        std::vector<int32_t> cycle(size_t(period), 0);
+        for (;;) {
+            std::vector<int32_t> pattern;
+            for (int32_t i = 0; i < questionCount; ++i)
+                pattern.push_back(cycle[size_t(i % period)]);
+            patterns.insert(pattern);
+            size_t digit = 0;
+            while (digit < cycle.size() && ++cycle[digit] == answerCount)
+                cycle[digit++] = 0;
+            if (digit == cycle.size())
+                break;
+        }
+    }
+    return patterns;
+}
+
+std::string AnswerNumbers(const std::vector<int32_t>& pattern) {
+    std::string numbers;
+    for (int32_t answer : pattern)
+        numbers += char('1' + answer);
+    return numbers;
+}
+
+// Scoring rules of the shipped tests.
+std::vector<int32_t> Sorted(std::vector<int32_t> scores) {
+    std::sort(scores.begin(), scores.end());
+    return scores;
+}
+
+bool ZeroAndOneEitherWay(const std::vector<int32_t>& scores) {
+    return Sorted(scores) == std::vector<int32_t>{0, 1};
+}
+
+bool MiddleOneOuterZeroAndTwo(const std::vector<int32_t>& scores) {
+    return Sorted(scores) == std::vector<int32_t>{0, 1, 2} && scores[1] == 1;
+}
+
+bool OneAnswerTwoOthersZero(const std::vector<int32_t>& scores) {
+    return Sorted(scores) == std::vector<int32_t>{0, 0, 2};
 }
 
 QStringList VerdictFor(const QStringList& results, int64_t total) {
@@ -130,16 +208,7 @@ TEST_P(ShippedDataTest, HasAWellFormedLayout) {
             << "a lone & would underline: " << text.toStdString();
     }
     // Blocks: threshold, verdict lines, "<"; thresholds rise.
-    std::vector<int32_t> thresholds;
-    bool atThreshold = true;
-    for (const QString& line : d.results) {
-        if (atThreshold) {
-            thresholds.push_back(StrToInt(line));
-            atThreshold = false;
-        } else if (line == ResultSeparator) {
-            atThreshold = true;
-        }
-    }
+    const std::vector<int32_t> thresholds = Thresholds(d.results);
     EXPECT_GE(thresholds.size(), 3u);
     EXPECT_LE(thresholds.size(), 5u);
     EXPECT_TRUE(std::is_sorted(thresholds.begin(), thresholds.end()));
@@ -151,6 +220,36 @@ TEST_P(ShippedDataTest, EveryReachableTotalHasAVerdict) {
         const QStringList verdict = VerdictFor(description.results, total);
         EXPECT_FALSE(verdict.join("").trimmed().isEmpty()) << "total " << total;
         EXPECT_FALSE(verdict.contains(ResultSeparator)) << "total " << total;
+    }
+}
+
+// Someone who clicks a rhythm instead of reading gets a middle verdict; the outer
+// bands stay for real extremes.
+TEST_P(ShippedDataTest, NoRepeatingAnswerPatternReachesAnOuterBand) {
+    const std::vector<int32_t> thresholds = Thresholds(description.results);
+    ASSERT_GE(thresholds.size(), 3u);
+    const size_t last = thresholds.size() - 1;
+    const std::set<int64_t> totals = ReachableTotals(description);
+    EXPECT_EQ(BandOf(thresholds, *totals.begin()), 0u);
+    EXPECT_EQ(BandOf(thresholds, *totals.rbegin()), last);
+    for (const auto& pattern :
+         RepeatingAnswerPatterns(description.answers, description.questions)) {
+        int64_t total = 0;
+        for (size_t i = 0; i < pattern.size(); ++i)
+            total += description.scores[i][size_t(pattern[i])];
+        const size_t band = BandOf(thresholds, total);
+        EXPECT_GT(band, 0u) << "answers " << AnswerNumbers(pattern) << ", total " << total;
+        EXPECT_LT(band, last) << "answers " << AnswerNumbers(pattern) << ", total " << total;
+    }
+}
+
+TEST_P(ShippedDataTest, EveryQuestionFollowsTheScoringRule) {
+    for (size_t i = 0; i < description.scores.size(); ++i) {
+        std::string scores;
+        for (int32_t score : description.scores[i])
+            scores += std::to_string(score) + " ";
+        EXPECT_TRUE(GetParam().rule(description.scores[i]))
+            << "question " << i + 1 << " scores " << scores;
     }
 }
 
@@ -188,16 +287,27 @@ TEST_P(ShippedDataTest, EveryTextFitsItsControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShippedDataTest,
-                         testing::Values(ShippedTest{"exin.tst", &TForm1::Label1},
-                                         ShippedTest{"dosug.tst", &TForm1::Label2},
-                                         ShippedTest{"dosug2.tst", &TForm1::Label9},
-                                         ShippedTest{"obs.tst", &TForm1::Label6},
-                                         ShippedTest{"optim.tst", &TForm1::Label4},
-                                         ShippedTest{"golg.tst", &TForm1::Label8},
-                                         ShippedTest{"contr.tst", &TForm1::Label5},
-                                         ShippedTest{"char.tst", &TForm1::Label7},
-                                         ShippedTest{"emoz.tst", &TForm1::Label3},
-                                         ShippedTest{"jumor.tst", &TForm1::Label16}),
+                         testing::Values(
+                             // Every question scores 0 and 1, keyed either way.
+                             ShippedTest{"exin.tst", &TForm1::Label1, ZeroAndOneEitherWay},
+                             // 0/1/2 with the middle answer 1, keyed either way.
+                             ShippedTest{"dosug.tst", &TForm1::Label2, MiddleOneOuterZeroAndTwo},
+                             // Every question scores 0 and 1, keyed either way.
+                             ShippedTest{"dosug2.tst", &TForm1::Label9, ZeroAndOneEitherWay},
+                             // 0/1/2 with the middle answer 1, keyed either way.
+                             ShippedTest{"obs.tst", &TForm1::Label6, MiddleOneOuterZeroAndTwo},
+                             // 0/1/2 with the middle answer 1, keyed either way.
+                             ShippedTest{"optim.tst", &TForm1::Label4, MiddleOneOuterZeroAndTwo},
+                             // Both extremes 0, the balanced answer 2, wherever it stands.
+                             ShippedTest{"golg.tst", &TForm1::Label8, OneAnswerTwoOthersZero},
+                             // Every question scores 0 and 1, keyed either way.
+                             ShippedTest{"contr.tst", &TForm1::Label5, ZeroAndOneEitherWay},
+                             // 0/1/2 with the middle answer 1, keyed either way.
+                             ShippedTest{"char.tst", &TForm1::Label7, MiddleOneOuterZeroAndTwo},
+                             // Every question scores 0 and 1, keyed either way.
+                             ShippedTest{"emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay},
+                             // 0/1/2 with the middle answer 1, keyed either way.
+                             ShippedTest{"jumor.tst", &TForm1::Label16, MiddleOneOuterZeroAndTwo}),
                          [](const testing::TestParamInfo<ShippedTest>& info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));

@@ -6,13 +6,6 @@
 
 namespace {
 
-QStringList LinesOf(const TStrings& list) {
-    QStringList lines;
-    for (int64_t i = 0; i < list.Count(); ++i)
-        lines << list[i];
-    return lines;
-}
-
 TStrings Loaded(const QByteArray& bytes) {
     TStrings list;
     list.LoadFromBytes(bytes);

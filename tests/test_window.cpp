@@ -278,3 +278,129 @@ TEST_F(WindowTest, AnAmpersandMarksAnAcceleratorAndTwoDrawOne) {
 }
 
 } // namespace
+
+// Presses the left button on one control and releases it over another.
+struct DragCase {
+    const char* name;
+    QWidget* TForm1::*release;
+    QPoint at;
+};
+
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReleaseElsewhereTest : public FormTest, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(ReleaseElsewhereTest, IsNoClick) {
+    Start(TestLines({kScores, kScores}, kResults));
+    QTest::mousePress(form.lbOne, Qt::LeftButton, {}, QPoint(140, 20));
+    QWidget* target = form.*GetParam().release;
+    QTest::mouseRelease(target, Qt::LeftButton, {}, GetParam().at);
+    EXPECT_EQ(form.lbQuest->Caption(), QStringLiteral("Вопрос 0"));
+    EXPECT_EQ(TotalScore, 0);
+    Click(form.lbTwo);
+    EXPECT_EQ(form.lbQuest->Caption(), QStringLiteral("Вопрос 1")) << "the next click counts";
+}
+
+QWidget* TForm1::*const kAnswerTwo = reinterpret_cast<QWidget * TForm1::*>(&TForm1::lbTwo);
+QWidget* TForm1::*const kQuestion = reinterpret_cast<QWidget * TForm1::*>(&TForm1::lbQuest);
+QWidget* TForm1::*const kPanel = reinterpret_cast<QWidget * TForm1::*>(&TForm1::pnTest);
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseElsewhereTest,
+                         testing::Values(DragCase{"OnAnotherAnswer", kAnswerTwo, {140, 20}},
+                                         DragCase{"OnTheQuestion", kQuestion, {140, 30}},
+                                         DragCase{"OnTheBarePanel", kPanel, {5, 290}}),
+                         [](const testing::TestParamInfo<DragCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WindowTest, ADoubleClickOnAnAnswerAnswersOneQuestion) {
+    Start(TestLines({kScores, kScores, kScores}, kResults));
+    QTest::mouseDClick(form.lbOne, Qt::LeftButton, {}, QPoint(140, 20));
+    EXPECT_EQ(form.lbQuest->Caption(), QStringLiteral("Вопрос 1"));
+    EXPECT_EQ(TotalScore, 1);
+}
+
+TEST_F(WindowTest, ADoubleClickOnATitleOverTheAnswersOnlyStartsTheTest) {
+    folder.WriteLines(QStringLiteral("obs.tst"), TestLines({kScores, kScores}, kResults));
+    // "Общительный ли Вы человек?" lies over answer one of the panel it brings up.
+    const QPoint inTitle(20, 8);
+    ASSERT_EQ(form.pnTest->childAt(form.Label6->mapTo(form.Client(), inTitle)), form.lbOne);
+    QTest::mouseDClick(form.Label6, Qt::LeftButton, {}, inTitle);
+    EXPECT_EQ(Front(), form.pnTest);
+    EXPECT_EQ(form.lbQuest->Caption(), QStringLiteral("Вопрос 0"));
+    EXPECT_EQ(TotalScore, 0);
+}
+
+// Bounding box of the pixels of one colour in a grabbed picture.
+QRect PixelsOf(const QImage& image, const QColor& color) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == color)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Margins of a drawn text within its area: left, right, top, bottom.
+QMargins MarginsOf(const QRect& text, const QRect& area) {
+    return {text.left() - area.left(), text.top() - area.top(), area.right() - text.right(),
+            area.bottom() - text.bottom()};
+}
+
+struct CentredCase {
+    const char* name;
+    TLabel* TForm1::*label;
+    QColor color;
+};
+
+void PrintTo(const CentredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CentredTextTest : public FormTest, public testing::WithParamInterface<CentredCase> {};
+
+TEST_P(CentredTextTest, DrawsTheCaptionInTheMiddle) {
+    Start(TestLines({kScores}, kResults));
+    TLabel* label = form.*GetParam().label;
+    label->SetCaption(QStringLiteral("Да"));
+    const QImage panel = form.pnTest->grab().toImage();
+    const QRect text = PixelsOf(panel.copy(label->geometry()), GetParam().color);
+    ASSERT_FALSE(text.isEmpty()) << "the caption is drawn";
+    const QMargins margins = MarginsOf(text, QRect(QPoint(), label->size()));
+    EXPECT_NEAR(margins.left(), margins.right(), 6) << "centred across";
+    EXPECT_NEAR(margins.top(), margins.bottom(), 6) << "centred down";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CentredTextTest,
+                         testing::Values(CentredCase{"Question", &TForm1::lbQuest, clYellow},
+                                         CentredCase{"AnswerOne", &TForm1::lbOne, clSilver},
+                                         CentredCase{"AnswerThree", &TForm1::lbThree, clSilver}),
+                         [](const testing::TestParamInfo<CentredCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WindowTest, TheVerdictIsDrawnCentred) {
+    Start(TestLines({kScores}, kResults));
+    Click(form.lbOne);
+    QCoreApplication::processEvents(); // the view redraws when the program falls idle
+    const QImage view = form.Memo->grab().toImage();
+    const QRect text = PixelsOf(view, clLime);
+    ASSERT_FALSE(text.isEmpty()) << "the verdict is drawn";
+    const QMargins margins = MarginsOf(text, view.rect());
+    EXPECT_NEAR(margins.left(), margins.right(), 3);
+    EXPECT_LT(margins.top(), 20) << "from the top, as a text view starts";
+}
+
+TEST_F(WindowTest, TheRuleIsAGrooveAlongItsBottom) {
+    const QImage panel = form.pnTest->grab().toImage();
+    const QRect rule = form.Bevel1->geometry();
+    const QColor dark = form.Bevel1->palette().color(QPalette::Dark);
+    const QColor light = form.Bevel1->palette().color(QPalette::Light);
+    ASSERT_NE(dark, clBlack);
+    for (int x = rule.left(); x <= rule.right(); ++x) {
+        EXPECT_EQ(panel.pixelColor(x, rule.bottom() - 1).name(), dark.name()) << x;
+        EXPECT_EQ(panel.pixelColor(x, rule.bottom()).name(), light.name()) << x;
+    }
+}

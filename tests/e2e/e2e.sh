@@ -2,7 +2,7 @@
 # Drives the real program on a private X server the way a user does, with
 # pointer and key events, and judges each step by the colours on the screen.
 # Usage: e2e.sh PROGRAM SCENARIO
-#   SCENARIO: layout | hover | verdicts | menu | boxes
+#   SCENARIO: layout | hover | verdicts | menu | boxes | doubleclick | wm
 # Exit status 0 passed, 1 failed, 77 a tool is missing (the test is skipped).
 # A failing step leaves e2e-SCENARIO-failure.png in the current directory.
 # E2E_TRACE=1 prints the time each check passed at.
@@ -89,6 +89,21 @@ start_xserver() {
 
 # ---------------------------------------------------------------- program
 
+# Outer frame of a window as "x y w h top left right bottom", from the extents
+# its window manager set (all 0 without one).
+frame_of() {
+    local info x y w h extents l r t b
+    # xwininfo, not xdotool: xdotool adds the frame to a framed window's position.
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    read -r l r t b <<<"${extents:-0 0 0 0}"
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) $t $l $r $b"
+}
+
 # Window and client origin on the screen, and the menu bar height.
 win='' win_x=0 win_y=0 win_w=0 win_h=0 menu_h=0 cx=0 cy=0
 
@@ -113,11 +128,11 @@ start_program() {
         [ $SECONDS -lt $deadline ] || fail "no window named \"$title\" within ${patience}s"
         sleep 0.1
     done
-    # shellcheck disable=SC2034 # set by getwindowgeometry, unused
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
-    # No window manager runs, so the X window is exactly menu bar plus client area.
+    local frame
+    read -r -a frame <<<"$(frame_of "$win")"
+    win_x=$((frame[0] + frame[5])) win_y=$((frame[1] + frame[4]))
+    win_w=$((frame[2] - frame[5] - frame[6])) win_h=$((frame[3] - frame[4] - frame[7]))
+    # The X window is exactly menu bar plus client area.
     menu_h=$((win_h - client_h))
     cx=$win_x cy=$((win_y + menu_h))
 }
@@ -262,6 +277,16 @@ wait_until() {
         fi
         [ $SECONDS -lt $deadline ] || fail "$what: not seen within ${patience}s; seen: $seen"
         sleep 0.1
+    done
+}
+
+# After wait_until: the check holds on several more screenshots in a row.
+stays() {
+    local what=$1 n
+    shift
+    for n in 1 2 3; do
+        snap
+        "$@" || fail "$what changed after it was seen; seen: $seen"
     done
 }
 
@@ -542,10 +567,8 @@ scenario_verdicts() {
         click_title "$t"
         answer_all "$t" "$picks"
         wait_until "verdict of $lines line(s) (case $c)" verdict_in_front "$lines"
-        # The view is filled just after it is shown: look once more a moment later.
-        sleep 0.3
-        snap
-        verdict_in_front "$lines" || fail "the verdict changed after it was shown (case $c); seen: $seen"
+        # The view is filled just after it is shown: it must not change after that.
+        stays "verdict of $lines line(s) (case $c)" verdict_in_front "$lines"
     done
 }
 
@@ -610,10 +633,68 @@ scenario_boxes() {
     wait_until "question panel after the boxes" question_in_front 2
 }
 
+# A double-click is one click: on an answer it answers one question, and on a
+# title lying over the answers it only starts the test.
+scenario_doubleclick() {
+    step "double-click on answer 1 of question 1"
+    click_title 1
+    wait_until "first question" question_in_front 2
+    xdotool mousemove $((cx + $(answer_x))) $((cy + $(answer_y 1))) click --repeat 2 --delay 80 1
+    wait_until "second question after a double-click" question_in_front 1
+    stays "second question after a double-click" question_in_front 1
+
+    step "double-click on title 7, which lies over answer 2"
+    to_catalogue
+    cp "$tmp/run/data/exin.tst" "$tmp/run/data/contr.tst"
+    xdotool mousemove $((cx + title_left + 30)) $((cy + title_tops[6] + title_h / 2)) \
+        click --repeat 2 --delay 80 1
+    wait_until "first question after a double-click on the title" question_in_front 2
+    stays "first question after a double-click on the title" question_in_front 2
+}
+
+# The window's outer frame, title bar included, centred on the screen.
+framed_and_centred() {
+    local x y w h top rest
+    read -r x y w h top rest <<<"$(frame_of "$1")"
+    local dx=$((x - (screen_w - w) / 2)) dy=$((y - (screen_h - h) / 2))
+    seen="frame ${w}x$h at $x,$y (title bar $top px)"
+    [ "$top" -gt 0 ] && [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ]
+}
+
+# Under a window manager: the window and its boxes are centred by their frames,
+# and the desktop can label the window "Тесты" and match it to its entry.
+scenario_wm() {
+    step "the framed window is centred"
+    wait_until "window centred by its frame" framed_and_centred "$win"
+
+    step "icon name and window class"
+    local icon_name class
+    icon_name=$(xprop -id "$win" _NET_WM_ICON_NAME WM_ICON_NAME)
+    grep -q '_NET_WM_ICON_NAME(UTF8_STRING) = "Тесты"' <<<"$icon_name" ||
+        fail "icon name is not \"Тесты\": $icon_name"
+    class=$(xprop -id "$win" WM_CLASS)
+    grep -q '"psytests"$' <<<"$class" || fail "window class is not psytests: $class"
+
+    step "a message box is centred by its frame"
+    click_title 10
+    local box deadline=$((SECONDS + patience))
+    until box=$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null | head -n 1) &&
+        [ -n "$box" ]; do
+        [ $SECONDS -lt $deadline ] || fail "no box titled \"Тесты\" for a missing file"
+        sleep 0.1
+    done
+    wait_until "box centred by its frame" framed_and_centred "$box"
+}
+
 # ---------------------------------------------------------------- main
 
 declare -F "scenario_$scenario" >/dev/null || fail "unknown scenario '$scenario'"
 start_xserver
+if [ "$scenario" = wm ]; then
+    command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 77; }
+    HOME="$tmp" openbox >"$tmp/openbox.log" 2>&1 &
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.1; done
+fi
 start_program
 "scenario_$scenario"
 echo "PASS [$scenario]"

@@ -11,13 +11,6 @@ QStringList TestLines(const std::vector<QStringList>& scores, const QStringList&
     return lines << QStringLiteral("***") << results;
 }
 
-QStringList LinesOf(const TStrings& list) {
-    QStringList lines;
-    for (int64_t i = 0; i < list.Count(); ++i)
-        lines << list[i];
-    return lines;
-}
-
 void FormTest::Start(const QStringList& lines) {
     folder.WriteLines(QStringLiteral("exin.tst"), lines);
     form.N5->trigger();

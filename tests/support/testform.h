@@ -14,8 +14,6 @@
 // and that answer's score line is scores[i][k]; then the spacer and the results.
 QStringList TestLines(const std::vector<QStringList>& scores, const QStringList& results);
 
-QStringList LinesOf(const TStrings& list);
-
 // The window on a fresh data/ folder, shown offscreen, with boxes recorded.
 class FormTest : public testing::Test {
 protected:

@@ -41,6 +41,13 @@ QByteArray Cp1251(const QString& text) {
     return encoder.encode(text);
 }
 
+QStringList LinesOf(const TStrings& list) {
+    QStringList lines;
+    for (int64_t i = 0; i < list.Count(); ++i)
+        lines << list[i];
+    return lines;
+}
+
 QByteArray JoinLines(const QStringList& lines, const QByteArray& lineBreak) {
     QByteArray bytes;
     for (const QString& line : lines)

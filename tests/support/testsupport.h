@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/tstrings.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -46,5 +47,8 @@ void PrintTo(const QString& text, std::ostream* os);
 void PrintTo(const QStringList& lines, std::ostream* os);
 
 QByteArray Cp1251(const QString& text);
+// The list's lines as the engine reads them.
+QStringList LinesOf(const TStrings& list);
+
 // Lines joined by the given break, with a break after the last one.
 QByteArray JoinLines(const QStringList& lines, const QByteArray& lineBreak = "\r\n");
