@@ -20,8 +20,8 @@ fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 readonly app_id=org.example.psytests
 readonly title="Сборник психологических тестов"
-# Where the first title and the first answer sit in the window's client area.
-readonly first_title=(83 21) answer_one=(162 112) client_h=299
+# Where the first title and the first two answers sit in the window's client area.
+readonly first_title=(83 21) answer_one=(162 112) answer_two=(162 159) client_h=299
 readonly patience=20
 
 for tool in Xvfb xdotool xprop import convert identify desktop-file-validate appstreamcli; do
@@ -187,8 +187,10 @@ click "${first_title[@]}"
 wait_for "#FFFF00"  # a yellow question
 questions=$(head -n 1 "$prefix/share/psytests/data/exin.tst" | tr -dc 0-9)
 [ -n "$questions" ] || fail "the installed exin.tst does not start with its number of questions"
-for _ in $(seq "$questions"); do
-    click "${answer_one[@]}"
+# Answers 1 and 2 in turn: two quick clicks on one spot would be a double-click,
+# which answers once.
+for n in $(seq "$questions"); do
+    if [ $((n % 2)) -eq 1 ]; then click "${answer_one[@]}"; else click "${answer_two[@]}"; fi
     sleep 0.05
 done
 xdotool mousemove 0 0
