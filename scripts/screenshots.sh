@@ -117,9 +117,10 @@ save question.png
 questions=$(head -n 1 data/exin.tst | tr -dc 0-9)
 [ -n "$questions" ] || die "data/exin.tst does not start with its number of questions"
 xdotool mousemove $((cx + answer_one[0])) $((cy + answer_one[1]))
+# Apart by more than the double-click interval: a double-click answers once.
 for _ in $(seq "$questions"); do
     xdotool click 1
-    sleep 0.05
+    sleep 0.5
 done
 xdotool mousemove 0 0
 # Lime text on black, the question panel gone.
