@@ -8,7 +8,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 scripts/deps.sh run
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/release --target psytests -j"$(nproc)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target psytests
+# Qt takes X11 unless the session says it is Wayland: without an X server it has
+# to be told (qt6-wayland, which deps.sh installs, brings the plugin).
+if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    export QT_QPA_PLATFORM=wayland
+fi
 # The program reads data/ from its current directory: this folder.
 exec build/release/psytests

@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
 
+#include <QIcon>
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -48,6 +49,15 @@ public:
     }
 };
 
+// The icon theme's where one is installed, so a desktop theme may replace it; the
+// copy built into the program otherwise.
+QIcon ProgramIcon() {
+    QIcon builtIn;
+    for (int size : {48, 128, 256})
+        builtIn.addFile(QStringLiteral(":/icons/psytests-%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("psytests"), builtIn);
+}
+
 // The texts Qt supplies itself (the OK button, the text view's context menu) in
 // Russian, like the rest of the window, whatever the user's locale.
 void LoadQtTranslations() {
@@ -70,6 +80,9 @@ TApplication::TApplication(int& argc, char** argv)
     QApplication::setFont(font);
     LoadQtTranslations();
     InstallAccessibility();
+    // The installed desktop entry's name: the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.psytests"));
+    QApplication::setWindowIcon(ProgramIcon());
     Application = this;
 }
 

@@ -9,8 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh test
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target psytests bench_engine minimal_window mapwait
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target psytests bench_engine minimal_window mapwait
 
 build/bench/bench/bench_engine "$@"
 # The description-file checker beside the program's load, in both encodings.

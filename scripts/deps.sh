@@ -14,6 +14,10 @@ if [ "${1:-run}" = test ]; then
     packages+=(at-spi2-core dbus-x11 python3-pyatspi) # the screen-reader run
     packages+=(strace dbus-daemon) # the session test: a trace, and a private bus
 fi
+# Wayland sessions; for tests, the validators of the install test and weston as
+# its Wayland desktop, the icon renderer and the package's tools.
+packages+=(qt6-wayland)
+[ "${1:-run}" != test ] || packages+=(desktop-file-utils appstream librsvg2-bin lintian dpkg-dev file weston)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -20,8 +20,8 @@ done
 if [ $# -ge 1 ]; then
     program=$(realpath "$1")
 else
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-    cmake --build build/release --target psytests -j"$(nproc)"
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j"$(nproc)" --target psytests
     program=$PWD/build/release/psytests
 fi
 
@@ -120,9 +120,10 @@ save question.png
 questions=$(head -n 1 data/exin.tst | tr -dc 0-9)
 [ -n "$questions" ] || die "data/exin.tst does not start with its number of questions"
 xdotool mousemove $((cx + answer_one[0])) $((cy + answer_one[1]))
+# Apart by more than the double-click interval: a double-click answers once.
 for _ in $(seq "$questions"); do
     xdotool click 1
-    sleep 0.05
+    sleep 0.5
 done
 xdotool mousemove 0 0
 # Lime text on black, the question panel gone.

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and checks what a packager and a user
+# meet: every file inside the prefix (and inside DESTDIR), no path of the build
+# baked in, the tree still working once moved, the icons at their sizes, a valid
+# desktop entry and metadata, and the installed launcher, started from another
+# folder with a private home, playing a shipped test to its verdict on X11, and
+# showing its window on Wayland when weston is there to stand in for a desktop.
+# Usage: install.sh BUILD_DIR
+#        install.sh --installed PREFIX   checks a tree already installed there,
+#                                        e.g. /usr after installing the package
+# Exit status 0 passed, 1 failed, 77 a tool is missing (the test is skipped).
+set -euo pipefail
+
+installed=
+if [ "$1" = --installed ]; then
+    installed=$(realpath "$2")
+else
+    build=$(realpath "$1")
+fi
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+readonly app_id=org.example.psytests
+readonly title="Сборник психологических тестов"
+# Where the first title and the first two answers sit in the window's client area.
+readonly first_title=(83 21) answer_one=(162 112) answer_two=(162 159) client_h=299
+readonly patience=20
+
+for tool in Xvfb xdotool xprop import convert identify desktop-file-validate appstreamcli; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: '$tool' is not installed (scripts/deps.sh test installs it)"
+        exit 77
+    fi
+done
+
+tmp=$(mktemp -d)
+xvfb_pid=
+app_pid=
+weston_pid=
+cleanup() {
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$tmp/program.log" ]; then
+        echo "  program output:" >&2
+        tail -n 20 "$tmp/program.log" | sed 's/^/    /' >&2
+    fi
+    exit 1
+}
+step() { echo "-- $*"; }
+
+# Runs cmake --install and lists the files it wrote, one absolute path a line.
+install_into() {
+    cmake --install "$build" "$@" >"$tmp/install.log" ||
+        fail "cmake --install $* failed: $(cat "$tmp/install.log")"
+    sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$tmp/install.log"
+}
+
+# Every path of the list on standard input lies under $1.
+all_under() {
+    local root=$1 path outside=0
+    while IFS= read -r path; do
+        case $path in
+        "$root"/*) ;;
+        *) echo "  outside $root: $path" >&2; outside=1 ;;
+        esac
+    done
+    return $outside
+}
+
+if [ -z "$installed" ]; then
+    step "install into a prefix"
+    prefix=$tmp/prefix
+    install_into --prefix "$prefix" >"$tmp/files"
+    [ -s "$tmp/files" ] || fail "cmake --install wrote nothing"
+    all_under "$prefix" <"$tmp/files" || fail "files installed outside the prefix $prefix"
+    # Text files only: the program's debugging data may name its sources.
+    if grep -rlI -e "$build" -e "$source_dir" "$prefix"; then
+        fail "installed files above name the build or source folder"
+    fi
+
+    step "install with DESTDIR"
+    DESTDIR=$tmp/dest install_into --prefix /usr/local >"$tmp/dest-files"
+    all_under "$tmp/dest" <"$tmp/dest-files" || fail "files installed outside DESTDIR $tmp/dest"
+else
+    prefix=$installed
+fi
+for file in bin/psytests share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+    share/psytests/data/exin.tst share/icons/hicolor/scalable/apps/psytests.svg \
+    share/man/man1/psytests.1.gz; do
+    [ -e "$prefix/$file" ] || fail "$file is not installed"
+done
+
+if [ -e "$prefix/bin/psytests-check" ]; then
+    step "the installed checker passes the installed tests"
+    [ -e "$prefix/share/man/man1/psytests-check.1.gz" ] || fail "psytests-check has no manual page"
+    "$prefix/bin/psytests-check" --quiet "$prefix"/share/psytests/data/*.tst ||
+        fail "psytests-check finds errors in the installed tests"
+fi
+
+step "icons at their sizes"
+for size in 48 128 256; do
+    png=$prefix/share/icons/hicolor/${size}x$size/apps/psytests.png
+    [ -f "$png" ] || fail "no $size px icon"
+    got=$(identify -format '%wx%h' "$png")
+    [ "$got" = "${size}x$size" ] || fail "the $size px icon is $got"
+done
+
+step "desktop entry and metadata"
+desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
+    fail "desktop-file-validate found faults"
+grep -qx 'Exec=psytests' "$prefix/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not run plain 'psytests'"
+grep -qx 'Icon=psytests' "$prefix/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not name the icon 'psytests'"
+appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "appstreamcli found faults in the metadata"
+
+# The tree works wherever it is moved to, and from any current folder.
+if [ -z "$installed" ]; then
+    step "move the tree"
+    mv "$prefix" "$tmp/moved"
+    prefix=$tmp/moved
+fi
+step "start the launcher from another folder"
+mkdir -m 700 "$tmp/home" "$tmp/tmp" "$tmp/xdg" "$tmp/elsewhere"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+deadline=$((SECONDS + patience))
+until grep -q . "$tmp/display" 2>/dev/null; do
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+    [ $SECONDS -lt $deadline ] || fail "Xvfb did not report a display"
+    sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb HOME=$tmp/home TMPDIR=$tmp/tmp XDG_RUNTIME_DIR=$tmp/xdg
+export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_CONFIG_HOME=$tmp/home/.config
+export XDG_DATA_HOME=$tmp/home/.local/share XDG_CACHE_HOME=$tmp/home/.cache
+
+(cd "$tmp/elsewhere" && exec "$prefix/bin/psytests") >"$tmp/program.log" 2>&1 &
+app_pid=$!
+until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
+    kill -0 "$app_pid" 2>/dev/null || fail "the installed program ended at start"
+    [ $SECONDS -lt $deadline ] || fail "no window named \"$title\" within ${patience}s"
+    sleep 0.1
+done
+# No window manager: the X window is the menu bar over the client area.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+cx=$X cy=$((Y + HEIGHT - client_h))
+window="${WIDTH}x${HEIGHT}+${X}+${Y}"
+
+step "the window carries the icon"
+icons=$(xprop -id "$win" _NET_WM_ICON)
+grep -q 'Icon ([0-9]* x [0-9]*)' <<<"$icons" || fail "the window has no icon"
+
+colours() {
+    import -silent -window root -crop "$window" +repage "$tmp/shot.png"
+    convert "$tmp/shot.png" -format %c histogram:info:- | awk '{ print $3 }'
+}
+# Waits until the window shows every colour in the first list and none in the second.
+wait_for() {
+    local want=$1 shun=${2:-} c seen ok deadline=$((SECONDS + patience))
+    while :; do
+        seen=$(colours)
+        ok=yes
+        for c in $want; do grep -qix "$c" <<<"$seen" || ok=no; done
+        for c in $shun; do grep -qix "$c" <<<"$seen" && ok=no; done
+        [ $ok = no ] || return 0
+        [ $SECONDS -lt $deadline ] || fail "the window never showed $want${shun:+ without $shun}"
+        sleep 0.1
+    done
+}
+click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+
+step "play the first test to its verdict"
+xdotool mousemove 0 0
+wait_for "#0000FF"  # blue titles
+click "${first_title[@]}"
+wait_for "#FFFF00"  # a yellow question
+questions=$(head -n 1 "$prefix/share/psytests/data/exin.tst" | tr -dc 0-9)
+[ -n "$questions" ] || fail "the installed exin.tst does not start with its number of questions"
+# Answers 1 and 2 in turn: two quick clicks on one spot would be a double-click,
+# which answers once.
+for n in $(seq "$questions"); do
+    if [ $((n % 2)) -eq 1 ]; then click "${answer_one[@]}"; else click "${answer_two[@]}"; fi
+    sleep 0.05
+done
+xdotool mousemove 0 0
+wait_for "#00FF00 #000000" "#FFFF00"  # lime verdict on black, the question gone
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the verdict"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+
+# A Wayland session with no X server: weston's headless backend stands in for
+# the compositor. Qt's protocol log shows the window the program asks for.
+if command -v weston >/dev/null; then
+    step "on Wayland: a window with its title, the desktop entry's id and a picture"
+    mkdir -m 700 "$tmp/wayland"
+    XDG_RUNTIME_DIR=$tmp/wayland weston --backend=headless-backend.so --socket=wayland-install \
+        --idle-time=0 >"$tmp/weston.log" 2>&1 &
+    weston_pid=$!
+    deadline=$((SECONDS + patience))
+    until [ -S "$tmp/wayland/wayland-install" ]; do
+        kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start: $(tail -n 5 "$tmp/weston.log")"
+        [ $SECONDS -lt $deadline ] || fail "weston did not open its socket"
+        sleep 0.1
+    done
+    (cd "$tmp/elsewhere" && exec env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+        XDG_RUNTIME_DIR="$tmp/wayland" WAYLAND_DISPLAY=wayland-install WAYLAND_DEBUG=client \
+        "$prefix/bin/psytests") >"$tmp/program.log" 2>&1 &
+    app_pid=$!
+    deadline=$((SECONDS + patience))
+    until grep -q 'wl_surface@[0-9]*[.]attach' "$tmp/program.log"; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended on Wayland"
+        [ $SECONDS -lt $deadline ] || fail "no picture on Wayland within ${patience}s"
+        sleep 0.1
+    done
+    grep -q "xdg_toplevel@[0-9]*[.]set_title(\"$title\")" "$tmp/program.log" ||
+        fail "no window titled \"$title\" on Wayland"
+    grep -q "xdg_toplevel@[0-9]*[.]set_app_id(\"$app_id\")" "$tmp/program.log" ||
+        fail "the window's app id is not $app_id, the desktop entry's name"
+else
+    echo "-- (no weston: the Wayland check is skipped)"
+fi
+echo "PASS"
