@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs every test: the whole suite, the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # program alone built with clang, and a minute of fuzzing. Stops at the first

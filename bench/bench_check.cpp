@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checker on generated description files of growing size, beside the
 // program's own load of the same file in Windows-1251 and in UTF-8, and the floor
 // of reading and splitting it with the standard library alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole test run through the real window, from the catalogue click to the
 // verdict, on generated description files of growing size, beside the floor: the
 // same file read and split into lines by the standard library alone; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Usage: mapwait SETTLE_MS COMMAND [ARGUMENT...]
 // Starts the command on $DISPLAY and listens on the root window, so the moment its
 // first top-level window is mapped is seen as the server reports it, with no

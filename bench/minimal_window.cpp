@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An empty main window of the program's size and style: what start-up costs at
 // least. With --menu it also has a menu bar with one menu, so it needs the fonts
 // before it can be shown, as every window with text does.

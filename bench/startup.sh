@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: bench/startup.sh BUILD_DIR [RUNS]
 # Starts the program, an empty window of the same style and the same window with a
 # one-item menu bar, in turn, RUNS times each (10 by default) on a private virtual

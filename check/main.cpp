@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // psytests-check FILE...: checks test description files and prints what it finds.
 #include "engine/checker.h"
 #include "platform/forms.h"

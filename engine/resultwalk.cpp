@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/resultwalk.h"
 
 #include "platform/sysutils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/resultwalk.h"
 #include "engine/teststate.h"
 #include "platform/access.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/driver.h"
 
 #include "engine/teststate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as a test description plus the answers clicked (see driver.h),
 // played from the catalogue click to the verdict through the real window.
 #include "fuzz/driver.h"

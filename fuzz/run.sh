@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: fuzz/run.sh BUILD_DIR SECONDS
 # Fuzzes for SECONDS from the committed seeds plus what earlier runs in BUILD_DIR
 # kept. Fails on a crash, a hang (an input running over 10 s) or memory past 2 GB;

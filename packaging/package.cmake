@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: cpack -G DEB in a build configured with the package preset
 # (scripts/package.sh does both).
 set(CPACK_PACKAGE_NAME psytests)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/tstrings.h"
 
 #include "platform/sysutils.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds a release configuration and runs the benchmarks: the whole test run per
 # line against the floor of splitting the file into lines, the verdict walk per
 # result block, showing verdicts of up to 16.8 million lines against loading the

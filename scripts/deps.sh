@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a build needs, or says how to.
 # Usage: scripts/deps.sh run|test
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the program's icon, packaging/icons/psytests.svg, to the PNG sizes the
 # desktop and the window use. Run it after editing the drawing and commit the
 # PNGs with it: the build takes them as they are.

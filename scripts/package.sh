@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package build/package/psytests_<version>_<arch>.deb with
 # Debian's own compiler and linker flags, and checks it with lintian: an error or
 # a warning fails the script, informational tags are listed.

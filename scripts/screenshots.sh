@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's pictures of the three views from the real program, run on
 # a private X server over the shipped tests in data/:
 #   docs/catalogue.png  the list of tests

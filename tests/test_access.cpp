@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/teststate.h"
 #include "platform/graphics.h"
 #include "support/testform.h"

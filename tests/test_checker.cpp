@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description-file checker: one small fixture per rule, the pure rules on
 // their own, and the command-line tool's output and exit status.
 #include "engine/checker.h"

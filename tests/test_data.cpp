@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/checker.h"
 #include "engine/resultwalk.h"
 #include "support/testform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result view: what it draws, whole lines, copying, and forgetting its text.
 #include "platform/graphics.h"
 #include "support/testform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sysutils.h"
 #include "platform/tstrings.h"
 #include "support/testsupport.h"

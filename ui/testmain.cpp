@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/testmain.h"
 
 #include "engine/teststate.h"

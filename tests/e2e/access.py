@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Takes whole tests in the real program through the accessibility bus, by keys
 alone, or by the mouse, and reads each verdict through the Text interface.
 

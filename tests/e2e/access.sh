@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes whole tests in the real program under a private X server and a private
 # D-Bus session with the accessibility bus: by accessibility actions alone, by
 # keys alone, or by the mouse; access.py reads each verdict from the bus.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Drives the real program on a private X server the way a user does, with
 # pointer and key events, and judges each step by the colours on the screen.
 # Usage: e2e.sh PROGRAM SCENARIO

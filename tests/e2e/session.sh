@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A whole session of the real program leaves nothing behind: started with a
 # private home, temporary folder, runtime folder and session bus, it runs the
 # first test to its verdict and quits with «Выход»; meanwhile it must create no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile description files through the real window: each gives a clear box or a
 // sensible result, and the program goes on working.
 #include "engine/teststate.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a build into a temporary prefix and checks what a packager and a user
 # meet: every file inside the prefix (and inside DESTDIR), no path of the build
 # baked in, the tree still working once moved, the icons at their sizes, a valid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/testform.h"
 
 QStringList TestLines(const std::vector<QStringList>& scores, const QStringList& results) {
