@@ -7,6 +7,8 @@
 #include "platform/tstrings.h"
 #include "ui/textroom.h"
 
+#include "bench/floor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
@@ -80,23 +82,7 @@ void Floor(benchmark::State& state) {
     const std::string path = QFile::encodeName(Prepare(state.range(0), false)).toStdString();
     size_t count = 0;
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(0, std::ios::end);
-        std::string bytes(size_t(in.tellg()), '\0');
-        in.seekg(0);
-        in.read(bytes.data(), std::streamsize(bytes.size()));
-        std::vector<std::string> split;
-        size_t start = 0;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] != '\r' && bytes[i] != '\n')
-                continue;
-            split.emplace_back(bytes, start, i - start);
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-        if (start < bytes.size())
-            split.emplace_back(bytes, start);
+        const std::vector<std::string> split = ReadAndSplitLines(path);
         count = split.size();
         benchmark::DoNotOptimize(split.data());
     }

@@ -9,6 +9,9 @@
 #include "platform/tstrings.h"
 #include "ui/testmain.h"
 
+#include "bench/floor.h"
+#include "tests/support/memorystatus.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -112,24 +115,6 @@ template <int64_t Lines> QByteArray LongVerdict() {
 // the rest of the file behind it in the view.
 QByteArray MillionSeparators() {
     return OneQuestionThen(QByteArray("<\n").repeated(1000000));
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when absent.
-int64_t StatusKb(const QByteArray& field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Starts the peak resident memory afresh from the current figure.
-void ResetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 // Time spent in each part of one run, in seconds.
@@ -295,23 +280,7 @@ void Floor(benchmark::State& state, int64_t questions, int64_t blocks) {
     const std::string path =
         Prepare(QStringLiteral("q%1-b%2.tst").arg(questions).arg(blocks), questions, blocks);
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(0, std::ios::end);
-        std::string bytes(size_t(in.tellg()), '\0');
-        in.seekg(0);
-        in.read(bytes.data(), std::streamsize(bytes.size()));
-        std::vector<std::string> split;
-        size_t start = 0;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] != '\r' && bytes[i] != '\n')
-                continue;
-            split.emplace_back(bytes, start, i - start);
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-        if (start < bytes.size())
-            split.emplace_back(bytes, start);
+        const std::vector<std::string> split = ReadAndSplitLines(path);
         if (int64_t(split.size()) != lines) {
             state.SkipWithError("the floor split a wrong number of lines");
             break;

@@ -4,6 +4,7 @@
 #include "engine/teststate.h"
 #include "fuzz/driver.h"
 #include "platform/tstrings.h"
+#include "support/memorystatus.h"
 #include "support/testform.h"
 
 #include <QDirIterator>
@@ -157,23 +158,6 @@ QByteArray MillionSeparators() {
 // Made when the case runs: the table is built in every test process.
 std::function<void(const QString&)> Made(QByteArray (*make)()) {
     return [make](const QString& path) { WriteBytes(path, make()); };
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM", "VmSize"); -1 when absent.
-int64_t StatusKb(const QByteArray& field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Starts the peak resident memory afresh from the current figure.
-bool ResetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
