@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <QWindow>
 
 TApplication* Application = nullptr;
 
@@ -199,14 +200,25 @@ void TForm::FrontMayHaveChanged() {
 ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(window) {
     window->installEventFilter(this);
     // No event says when the frame arrives: look for it for a few seconds after
-    // showing. The user's own moves keep the frame's size, so they never count.
+    // showing. A window manager may also pass over a move made while it is still
+    // taking the window on, so the place is checked again after each move.
     framePoll_.setInterval(50);
-    connect(&framePoll_, &QTimer::timeout, this, [this] {
-        if (window_->frameGeometry().size() != centredFor_)
-            Centre();
-        if (centredFor_ != window_->size() || ++polls_ >= MaxPolls)
-            framePoll_.stop(); // centred for a real frame, or no window manager frames it
-    });
+    connect(&framePoll_, &QTimer::timeout, this, [this] { PollFrame(); });
+}
+
+void ScreenCentring::PollFrame() {
+    const bool exposed = window_->windowHandle() && window_->windowHandle()->isExposed();
+    const bool framed = window_->frameGeometry().size() != window_->size();
+    if (++polls_ >= MaxPolls || (framed && moves_ >= MaxMoves)) {
+        framePoll_.stop();
+        return;
+    }
+    if (!exposed || !framed)
+        return;
+    if (window_->frameGeometry() == Target())
+        framePoll_.stop(); // centred for the real frame
+    else if (window_->frameGeometry().size() != centredFor_ || moves_ > 0)
+        Centre();
 }
 
 bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
@@ -218,12 +230,20 @@ bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void ScreenCentring::Centre() {
+QRect ScreenCentring::Target() const {
     const QScreen* screen = window_->screen();
+    const QSize outer = window_->frameGeometry().size();
     if (!screen)
-        return;
+        return window_->frameGeometry();
     const QRect available = screen->availableGeometry();
+    return QRect(QPoint(available.x() + (available.width() - outer.width()) / 2,
+                        available.y() + (available.height() - outer.height()) / 2),
+                 outer);
+}
+
+void ScreenCentring::Centre() {
     centredFor_ = window_->frameGeometry().size();
-    window_->move(available.x() + (available.width() - centredFor_.width()) / 2,
-                  available.y() + (available.height() - centredFor_.height()) / 2);
+    window_->move(Target().topLeft());
+    if (centredFor_ != window_->size())
+        ++moves_;
 }

@@ -96,13 +96,18 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PollFrame();
+    // Where the outer frame belongs: centred in the screen's available area.
+    QRect Target() const;
     void Centre();
 
-    static constexpr int MaxPolls = 100;
+    static constexpr int MaxPolls = 100; // five seconds
+    static constexpr int MaxMoves = 3;   // for a manager that will not place it there
 
     QWidget* window_;
     QSize centredFor_; // the outer size of the last centring
     QTimer framePoll_;
     int polls_ = 0;
+    int moves_ = 0; // moves made once the frame was known
     bool shown_ = false;
 };

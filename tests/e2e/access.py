@@ -240,6 +240,9 @@ def choose_by_keys(pick, shown):
     xdotool("key", "--delay", 80, *keys, "Return")
 
 
+DOUBLE_CLICK_PAUSE = 0.6  # seconds; Qt's double-click time is 0.4
+
+
 def take_test(program, how, number, picks):
     """Starts the test of title `number`, answers it and returns the verdict text."""
     program.check_layer("catalogue")
@@ -262,6 +265,9 @@ def take_test(program, how, number, picks):
         if how == "actions":
             press(answers[pick - 1])
         elif how == "mouse":
+            # Two clicks on one spot within the double-click time are one click,
+            # as a user's would be; a user takes longer than that to read a question.
+            time.sleep(DOUBLE_CLICK_PAUSE)
             xdotool("mousemove", *centre(answers[pick - 1]), "click", 1)
         else:
             choose_by_keys(pick, len(answers))
