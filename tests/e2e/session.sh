@@ -71,6 +71,8 @@ chmod 700 "$private/runtime"
 cp -r "$here/data" "$tmp/run/data"
 questions=$(head -n 1 "$tmp/run/data/exin.tst" | tr -dc 0-9)
 
+# The leak checker cannot run under a tracer; the sanitizer build's other checks still do.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (
     cd "$tmp/run"
     exec env -u DBUS_SESSION_BUS_ADDRESS "$marker" HOME="$private/home" TMPDIR="$private/tmp" \
