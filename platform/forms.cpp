@@ -206,19 +206,33 @@ ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(windo
     connect(&framePoll_, &QTimer::timeout, this, [this] { PollFrame(); });
 }
 
+// Asked of the platform window each time: the widget keeps the frame it saw at
+// its last move, which may be from before the manager framed it.
+QRect ScreenCentring::OuterFrame() const {
+    const QWindow* handle = window_->windowHandle();
+    return handle ? handle->frameGeometry() : window_->frameGeometry();
+}
+
 void ScreenCentring::PollFrame() {
     const bool exposed = window_->windowHandle() && window_->windowHandle()->isExposed();
-    const bool framed = window_->frameGeometry().size() != window_->size();
-    if (++polls_ >= MaxPolls || (framed && moves_ >= MaxMoves)) {
+    const bool framed = OuterFrame().size() != window_->size();
+    if (++polls_ >= MaxPolls) {
         framePoll_.stop();
         return;
     }
     if (!exposed || !framed)
         return;
-    if (window_->frameGeometry() == Target())
-        framePoll_.stop(); // centred for the real frame
-    else if (window_->frameGeometry().size() != centredFor_ || moves_ > 0)
+    // Qt takes a move as done at once; the manager's answer may still put the
+    // window back, so it must stay in the middle for a while.
+    if (OuterFrame() == Target()) {
+        if (++settled_ >= SettledPolls)
+            framePoll_.stop();
+    } else if (moves_ < MaxMoves) {
+        settled_ = 0;
         Centre();
+    } else {
+        framePoll_.stop(); // a manager that will not place it there
+    }
 }
 
 bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
@@ -232,9 +246,9 @@ bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
 
 QRect ScreenCentring::Target() const {
     const QScreen* screen = window_->screen();
-    const QSize outer = window_->frameGeometry().size();
+    const QSize outer = OuterFrame().size();
     if (!screen)
-        return window_->frameGeometry();
+        return OuterFrame();
     const QRect available = screen->availableGeometry();
     return QRect(QPoint(available.x() + (available.width() - outer.width()) / 2,
                         available.y() + (available.height() - outer.height()) / 2),
@@ -242,7 +256,7 @@ QRect ScreenCentring::Target() const {
 }
 
 void ScreenCentring::Centre() {
-    centredFor_ = window_->frameGeometry().size();
+    centredFor_ = OuterFrame().size();
     window_->move(Target().topLeft());
     if (centredFor_ != window_->size())
         ++moves_;

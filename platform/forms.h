@@ -97,17 +97,20 @@ public:
 
 private:
     void PollFrame();
+    QRect OuterFrame() const;
     // Where the outer frame belongs: centred in the screen's available area.
     QRect Target() const;
     void Centre();
 
     static constexpr int MaxPolls = 100; // five seconds
-    static constexpr int MaxMoves = 3;   // for a manager that will not place it there
+    static constexpr int MaxMoves = 5;   // for a manager that will not place it there
+    static constexpr int SettledPolls = 10;
 
     QWidget* window_;
     QSize centredFor_; // the outer size of the last centring
     QTimer framePoll_;
     int polls_ = 0;
-    int moves_ = 0; // moves made once the frame was known
+    int moves_ = 0;   // moves made once the frame was known
+    int settled_ = 0; // polls in a row that found the frame in the middle
     bool shown_ = false;
 };
