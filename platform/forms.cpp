@@ -210,7 +210,7 @@ ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(windo
 // its last move, which may be from before the manager framed it.
 QRect ScreenCentring::OuterFrame() const {
     const QWindow* handle = window_->windowHandle();
-    return handle ? handle->frameGeometry() : window_->frameGeometry();
+    return handle && handle->isExposed() ? handle->frameGeometry() : window_->frameGeometry();
 }
 
 void ScreenCentring::PollFrame() {
