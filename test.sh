@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs every test: the whole suite, the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# program alone built with clang, and a minute of fuzzing. Stops at the first
-# failure. Each build is a preset of CMakePresets.json, in build/<preset>.
+# program alone built with clang, a minute of fuzzing, and the Windows build with
+# its tests under Wine when Qt for Windows is cached. Stops at the first failure. Each build is a preset of CMakePresets.json, in build/<preset>.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -42,4 +42,12 @@ step "Fuzz for 60 seconds (build/fuzz)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 fuzz/run.sh build/fuzz 60
+
+# Qt for Windows takes about 40 minutes to build: .ci/run builds it, scripts/windows.sh too.
+step "Build for Windows and test under Wine (build/windows)"
+if [ -f "$(scripts/windows-qt.sh --prefix)/.complete" ]; then
+    scripts/windows.sh
+else
+    echo "Skipped: Qt for Windows is not cached (scripts/windows-qt.sh builds it)."
+fi
 printf '\n== All passed in %dm%02ds\n' $((SECONDS / 60)) $((SECONDS % 60))

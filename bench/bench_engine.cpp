@@ -10,7 +10,7 @@
 #include "ui/testmain.h"
 
 #include "bench/floor.h"
-#include "tests/support/memorystatus.h"
+#include "platform/processinfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -211,7 +211,7 @@ void ShowVerdict(benchmark::State& state, const char* name, QByteArray (*make)()
         DispatchEvent([] { form->Label1Click(form->Label1); });
         lines = form->Memo->Lines.Count();
         ResetPeakMemory();
-        const int64_t loadedKb = StatusKb("VmHWM");
+        const int64_t loadedKb = PeakResidentMemoryKb();
         state.ResumeTiming();
         const auto at = std::chrono::steady_clock::now();
         DispatchEvent([] { form->lbOneClick(form->lbOne); });
@@ -219,7 +219,7 @@ void ShowVerdict(benchmark::State& state, const char* name, QByteArray (*make)()
         QCoreApplication::processEvents();
         shown += Since(at);
         state.PauseTiming();
-        riseKb = std::max(riseKb, StatusKb("VmHWM") - loadedKb);
+        riseKb = std::max(riseKb, PeakResidentMemoryKb() - loadedKb);
         if (ResultFound == box || (boxesShown > before) != box)
             state.SkipWithError("not the outcome expected");
         state.ResumeTiming();
@@ -239,7 +239,7 @@ void MemoryAfterReturning(benchmark::State& state) {
         DispatchEvent([] { form->Label1Click(form->Label1); });
         DispatchEvent([] { form->lbOneClick(form->lbOne); });
         form->repaint();
-        const int64_t showingKb = StatusKb("VmRSS");
+        const int64_t showingKb = ResidentMemoryKb();
         DispatchEvent([] { form->N5Click(form->N5); });
         UseAsTheTest(PrepareBytes(QStringLiteral("verdict_10.tst"), LongVerdict<10>));
         DispatchEvent([] { form->Label1Click(form->Label1); });
@@ -250,7 +250,7 @@ void MemoryAfterReturning(benchmark::State& state) {
             state.SkipWithError("the small test did not reach its verdict");
         state.counters["startup_MB"] = double(startupKb) / 1024;
         state.counters["showing_MB"] = double(showingKb) / 1024;
-        state.counters["after_MB"] = double(StatusKb("VmRSS")) / 1024;
+        state.counters["after_MB"] = double(ResidentMemoryKb()) / 1024;
     }
 }
 
@@ -365,7 +365,7 @@ int main(int argc, char** argv) {
     form = &window;
     window.show();
     QCoreApplication::processEvents();
-    startupKb = StatusKb("VmRSS");
+    startupKb = ResidentMemoryKb();
 
     for (const int64_t lines : {1000, 10000, 100000, 1000000}) {
         const int64_t questions = QuestionsFor(lines);

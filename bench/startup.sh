@@ -16,28 +16,15 @@ for tool in psytests bench/minimal_window bench/mapwait; do
     [ -x "$build/$tool" ] || { echo "startup.sh: $build/$tool is not built" >&2; exit 1; }
 done
 
+# shellcheck source=../scripts/xsession.sh
+source scripts/xsession.sh
 work=$(mktemp -d)
-xvfb=
 cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    xsession_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# -displayfd picks a free display and writes its number once the server is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# Private folders and no session bus: no bus daemon outlives the script.
-export HOME="$work/home" TMPDIR="$work/tmp" DBUS_SESSION_BUS_ADDRESS=disabled:
+xsession_start "$work" 1280x1024x24 || { echo "startup.sh: no X server" >&2; exit 1; }
 mkdir -m 700 "$HOME" "$TMPDIR"
 
 measure() { # name command...: appends "map_ms hwm_kb" to $work/<name>

@@ -8,7 +8,7 @@
 
 int main(int argc, char* argv[]) {
     // Texts are measured with the window's fonts, with or without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseHeadlessPlatform();
     // Qt's own notes about the session are no concern of the file's author.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg)

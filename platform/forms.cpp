@@ -117,6 +117,14 @@ void DispatchEvent(const std::function<void()>& handler) {
     }
 }
 
+void UseHeadlessPlatform() {
+#if !defined(Q_OS_WIN)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    // Windows' own platform needs no window to measure, and its fonts are the
+    // ones the window uses there; the offscreen one would find no fonts.
+}
+
 TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -57,6 +57,10 @@ extern TApplication* Application;
 // goes to Application->HandleException and never reaches Qt.
 void DispatchEvent(const std::function<void()>& handler);
 
+// For a program that shows nothing but measures texts in the window's fonts: a
+// platform that needs no display where there may be none. Call before TApplication.
+void UseHeadlessPlatform();
+
 // A top-level window with a fixed client area under its menu bar, centred on
 // the screen when first shown; it can be minimised but not resized or maximised.
 class TForm : public QMainWindow {

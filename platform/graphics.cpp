@@ -17,7 +17,8 @@ QColor clWindowText() {
 }
 
 QStringList SansSerifFamilies() {
-    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+    // Arial, which Windows has, is Liberation Sans's metric twin.
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
             QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a build needs, or says how to.
-# Usage: scripts/deps.sh run|test
+# Usage: scripts/deps.sh run|test|windows
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins fonts-liberation2)
@@ -19,6 +19,14 @@ fi
 # its Wayland desktop, the icon renderer and the package's tools.
 packages+=(qt6-wayland)
 [ "${1:-run}" != test ] || packages+=(desktop-file-utils appstream librsvg2-bin lintian dpkg-dev file weston)
+# The Windows build: Qt's sources are built with the MinGW-w64 cross compiler
+# against the host Qt's tools; GoogleTest's sources; Wine to run the results
+# on a private X server; NSIS and zip to pack them.
+if [ "${1:-run}" = windows ]; then
+    packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
+              qt6-translations-l10n dpkg-dev xz-utils perl googletest wine64 nsis zip
+              fonts-liberation2 xvfb xdotool x11-utils imagemagick)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -31,12 +31,13 @@ readonly title="Сборник психологических тестов"
 readonly first_title=(83 21) answer_one=(162 112) answer_two=(162 159)
 readonly patience=20
 
+# shellcheck source=xsession.sh
+source scripts/xsession.sh
 tmp=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
     [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    xsession_stop
     wait 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -48,23 +49,8 @@ die() {
     exit 1
 }
 
-# -displayfd picks a free display number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
+xsession_start "$tmp" || die "no X server"
 deadline=$((SECONDS + patience))
-until grep -q . "$tmp/display" 2>/dev/null; do
-    kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-    [ $SECONDS -lt $deadline ] || die "Xvfb did not report a display"
-    sleep 0.05
-done
-DISPLAY=":$(head -n 1 "$tmp/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# Private folders and no session bus: no bus daemon outlives the script.
-export HOME="$tmp/home" TMPDIR="$tmp/tmp" DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -m 700 "$HOME" "$TMPDIR"
 
 # The program reads data/ from its current directory: this one.
 "$program" >"$tmp/program.log" 2>&1 &

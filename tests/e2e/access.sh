@@ -11,6 +11,8 @@ set -euo pipefail
 program=$(realpath "$1")
 scenario=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/xsession.sh
+source "$here/../../scripts/xsession.sh"
 # Debian's own Python: pyatspi is installed for it, not for any other on the PATH.
 python=/usr/bin/python3
 
@@ -26,9 +28,8 @@ if ! "$python" -c 'import pyatspi' 2>/dev/null; then
 fi
 
 tmp=$(mktemp -d)
-xvfb_pid=
 cleanup() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    xsession_stop
     wait 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -36,26 +37,12 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Nothing of the user's is read or left behind.
-mkdir -m 700 "$tmp/home" "$tmp/tmp" "$tmp/xdg" "$tmp/run"
-export HOME="$tmp/home" TMPDIR="$tmp/tmp" XDG_RUNTIME_DIR="$tmp/xdg"
+xsession_start "$tmp" || { echo "FAIL [access $scenario]: Xvfb did not start" >&2; exit 1; }
+mkdir "$tmp/run"
 cp -r "$here/data" "$tmp/run/data"
-
-# -displayfd picks a free display number, so parallel runs do not collide.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" \
-    2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-deadline=$((SECONDS + 15))
-until grep -q . "$tmp/display" 2>/dev/null; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-        cat "$tmp/xvfb.log" >&2
-        echo "FAIL [access $scenario]: Xvfb did not start" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The accessibility bus needs a session bus: dbus-run-session gives it one below.
+unset DBUS_SESSION_BUS_ADDRESS
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # The session bus starts the accessibility bus on demand and ends with the run.
 dbus-run-session -- "$python" "$here/access.py" "$program" "$tmp/run" "$scenario" \

@@ -3,7 +3,9 @@
 # Drives the real program on a private X server the way a user does, with
 # pointer and key events, and judges each step by the colours on the screen.
 # Usage: e2e.sh PROGRAM SCENARIO
-#   SCENARIO: layout | hover | verdicts | menu | boxes | doubleclick | wm
+#   SCENARIO: layout | hover | verdicts | menu | boxes | doubleclick | wm | keys | files
+# With E2E_WINE=1 the program is a Windows build, run under Wine in a fresh
+# prefix inside the run's folder.
 # Exit status 0 passed, 1 failed, 77 a tool is missing (the test is skipped).
 # A failing step leaves e2e-SCENARIO-failure.png in the current directory.
 # E2E_TRACE=1 prints the time each check passed at.
@@ -12,6 +14,8 @@ set -euo pipefail
 program=$(realpath "$1")
 scenario=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/xsession.sh
+source "$here/../../scripts/xsession.sh"
 artifacts=$PWD
 
 for tool in Xvfb xdotool import convert od awk; do
@@ -26,11 +30,10 @@ readonly client_w=330 client_h=299
 readonly title="Сборник психологических тестов"
 readonly box_title='^Тесты$'
 # Generous: the machine may be busy with other tests.
-readonly patience=15
+patience=15
 
 rm -f "$artifacts/e2e-$scenario-failure.png"
 tmp=$(mktemp -d)
-xvfb_pid=
 app_pid=
 display_ready=
 
@@ -38,9 +41,8 @@ cleanup() {
     if [ -n "$app_pid" ] && [ ! -e "$tmp/status" ]; then
         kill "$app_pid" 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-    fi
+    [ -z "${E2E_WINE:-}" ] || wine_stop
+    xsession_stop
     wait 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -66,31 +68,18 @@ step() { echo "-- $*"; }
 # ---------------------------------------------------------------- X server
 
 start_xserver() {
-    # -displayfd picks a free display number, so parallel runs do not collide.
-    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset \
-        3>"$tmp/display" 2>"$tmp/xvfb.log" &
-    xvfb_pid=$!
-    local deadline=$((SECONDS + patience))
-    until grep -q . "$tmp/display" 2>/dev/null; do
-        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-            cat "$tmp/xvfb.log" >&2
-            fail "Xvfb did not start"
-        fi
-        [ $SECONDS -lt $deadline ] || fail "Xvfb did not report a display within ${patience}s"
-        sleep 0.05
-    done
-    DISPLAY=":$(head -n 1 "$tmp/display")"
-    export DISPLAY
+    xsession_start "$tmp" "${screen_w}x${screen_h}x24" || fail "Xvfb did not start"
     display_ready=yes
-    unset WAYLAND_DISPLAY
-    export QT_QPA_PLATFORM=xcb
-    export XDG_RUNTIME_DIR="$tmp/xdg"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    # Private folders and no session bus, so that Qt starts no bus daemon that
-    # outlives the test and nothing is written outside $tmp.
-    export HOME="$tmp/home" TMPDIR="$tmp/tmp" DBUS_SESSION_BUS_ADDRESS=disabled:
-    mkdir -m 700 "$HOME" "$TMPDIR"
+    if [ -n "${E2E_WINE:-}" ]; then
+        # shellcheck source=../wine/wine.sh
+        source "$here/../wine/wine.sh"
+        wine_start "$tmp" || fail "Wine did not start"
+        launch=(wine)
+        # Wine's first start of a program sets up its desktop: slower than Linux.
+        patience=30
+    fi
 }
+launch=()
 
 # ---------------------------------------------------------------- program
 
@@ -118,7 +107,7 @@ start_program() {
     # The subshell stays to record the exit status; app_pid is the program itself.
     (
         cd "$tmp/run"
-        "$program" &
+        "${launch[@]}" "$program" &
         echo $! >"$tmp/pid"
         status=0
         wait $! || status=$?
@@ -689,6 +678,60 @@ scenario_wm() {
         sleep 0.1
     done
     wait_until "box centred by its frame" framed_and_centred "$box"
+}
+
+# A whole test by keys alone, keys held down included: the first title by Down and
+# Enter, its answers by their numbers.
+scenario_keys() {
+    wait_until "catalogue at start" catalogue_in_front
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    step "Down and Return start the first test"
+    xdotool key Down Return
+    wait_until "question 1 by keys" answers_lit any 3 2
+    step "'3' held down answers question 1 once"
+    xdotool keydown 3
+    sleep 1.2
+    xdotool keyup 3
+    wait_until "question 2 after the held key" answers_lit any 3 1
+    stays "question 2 after the held key" answers_lit any 3 1
+    step "'3' answers question 2: the verdict of the highest total, 3 lines"
+    xdotool key 3
+    wait_until "verdict of 3 lines by keys" verdict_in_front 3
+    step "Escape goes back to the catalogue"
+    xdotool key Escape
+    wait_until "catalogue after Escape" catalogue_in_front
+}
+
+# Files of both encodings and a folder where a file is expected.
+scenario_files() {
+    wait_until "catalogue at start" catalogue_in_front
+    step "title 1, a Windows-1251 file"
+    click_title 1
+    answer_all 1 1,1
+    wait_until "verdict of the Windows-1251 file" verdict_in_front 1
+    to_catalogue
+    step "title 1 again, its file now in UTF-8"
+    iconv -f WINDOWS-1251 -t UTF-8 "$tmp/run/data/exin.tst" >"$tmp/run/exin.utf8"
+    mv "$tmp/run/exin.utf8" "$tmp/run/data/exin.tst"
+    click_title 1
+    answer_all 1 3,3
+    wait_until "verdict of the UTF-8 file" verdict_in_front 3
+    to_catalogue
+    step "title 10, a folder named jumor.tst"
+    mkdir "$tmp/run/data/jumor.tst"
+    click_title 10
+    local box deadline=$((SECONDS + patience))
+    until box=$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null | head -n 1) &&
+        [ -n "$box" ]; do
+        [ $SECONDS -lt $deadline ] || fail "no box titled \"Тесты\" for a folder in place of a file"
+        sleep 0.1
+    done
+    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the box for the folder never got the focus"
+        sleep 0.1
+    done
+    xdotool key Return
+    wait_until "catalogue after the box for the folder" catalogue_in_front
 }
 
 # ---------------------------------------------------------------- main

@@ -11,6 +11,8 @@ set -euo pipefail
 
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/xsession.sh
+source "$here/../../scripts/xsession.sh"
 
 for tool in Xvfb xdotool import dbus-run-session strace awk; do
     if ! command -v "$tool" >/dev/null; then
@@ -27,7 +29,6 @@ tmp=$(mktemp -d)
 private=$tmp/private
 # Every process of the session carries this in its environment.
 marker="PSYTESTS_SESSION=$tmp"
-xvfb_pid=
 session_pid=
 
 # Processes started for the session that still run, by id.
@@ -43,7 +44,7 @@ cleanup() {
     # A session cut short leaves its bus daemon behind: end every process of it.
     local pid
     for pid in $(session_processes); do kill "$pid" 2>/dev/null || true; done
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    xsession_stop
     wait 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -55,19 +56,10 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>/dev/null &
-xvfb_pid=$!
+# The session's home, temporary and runtime folders are the private ones.
+xsession_start "$private" || fail "Xvfb did not start"
 deadline=$((SECONDS + patience))
-until grep -q . "$tmp/display" 2>/dev/null; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    [ $SECONDS -lt $deadline ] || fail "Xvfb did not report a display"
-    sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-unset WAYLAND_DISPLAY
-
-mkdir -p "$tmp/run" "$private/home" "$private/tmp" "$private/runtime"
-chmod 700 "$private/runtime"
+mkdir -p "$tmp/run"
 cp -r "$here/data" "$tmp/run/data"
 questions=$(head -n 1 "$tmp/run/data/exin.tst" | tr -dc 0-9)
 
@@ -75,8 +67,7 @@ questions=$(head -n 1 "$tmp/run/data/exin.tst" | tr -dc 0-9)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (
     cd "$tmp/run"
-    exec env -u DBUS_SESSION_BUS_ADDRESS "$marker" HOME="$private/home" TMPDIR="$private/tmp" \
-        XDG_RUNTIME_DIR="$private/runtime" QT_QPA_PLATFORM=xcb \
+    exec env -u DBUS_SESSION_BUS_ADDRESS "$marker" \
         dbus-run-session -- strace -f -qq -o "$tmp/trace" -e trace=%file,bind "$program"
 ) >"$tmp/program.log" 2>&1 &
 session_pid=$!

@@ -32,13 +32,14 @@ for tool in Xvfb xdotool xprop import convert identify desktop-file-validate app
     fi
 done
 
+# shellcheck source=../../scripts/xsession.sh
+source "$source_dir/scripts/xsession.sh"
 tmp=$(mktemp -d)
-xvfb_pid=
 app_pid=
 weston_pid=
 cleanup() {
     [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    xsession_stop
     [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$tmp"
@@ -130,21 +131,9 @@ if [ -z "$installed" ]; then
     prefix=$tmp/moved
 fi
 step "start the launcher from another folder"
-mkdir -m 700 "$tmp/home" "$tmp/tmp" "$tmp/xdg" "$tmp/elsewhere"
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
+mkdir "$tmp/elsewhere"
+xsession_start "$tmp" || fail "no X server"
 deadline=$((SECONDS + patience))
-until grep -q . "$tmp/display" 2>/dev/null; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-    [ $SECONDS -lt $deadline ] || fail "Xvfb did not report a display"
-    sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb HOME=$tmp/home TMPDIR=$tmp/tmp XDG_RUNTIME_DIR=$tmp/xdg
-export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_CONFIG_HOME=$tmp/home/.config
-export XDG_DATA_HOME=$tmp/home/.local/share XDG_CACHE_HOME=$tmp/home/.cache
 
 (cd "$tmp/elsewhere" && exec "$prefix/bin/psytests") >"$tmp/program.log" 2>&1 &
 app_pid=$!

@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: MIT
+# A Windows version resource for an executable, with the program's icon when
+# asked: Explorer, the task bar and Task Manager show these.
+set(PSYTESTS_PUBLISHER "The psytests developers")
+
+function(psytests_version_resource target description)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "WITH_ICON" "" "")
+    set(RC_NAME ${target})
+    set(RC_FILE_NAME ${target}.exe)
+    set(RC_DESCRIPTION ${description})
+    set(RC_VERSION_PATCH 0)
+    if(PROJECT_VERSION_PATCH)
+        set(RC_VERSION_PATCH ${PROJECT_VERSION_PATCH})
+    endif()
+    set(RC_ICON "")
+    if(arg_WITH_ICON)
+        # The first icon in the file is the one Explorer and the window use.
+        set(RC_ICON "1 ICON \"${PROJECT_SOURCE_DIR}/packaging/icons/psytests.ico\"")
+    endif()
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+endfunction()

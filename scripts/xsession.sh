@@ -1,0 +1,45 @@
+# SPDX-License-Identifier: MIT
+# Sourced by every script that runs a program on a private X server. Starts Xvfb
+# on a free display and gives the run private folders (home, temporary files,
+# runtime, configuration) and no session bus, so that nothing of the user's is
+# read or left behind and parallel runs do not collide.
+#   xsession_start FOLDER [WxHxDEPTH]  exports DISPLAY, HOME, TMPDIR, XDG_*, ...
+#   xsession_stop                      ends the X server; safe to call twice
+# xsession_start returns 1, with Xvfb's own words on standard error, when the
+# server does not come up within 15 seconds.
+
+xsession_pid=
+
+xsession_start() {
+    local folder=$1 size=${2:-1024x768x24}
+    local deadline=$((SECONDS + 15))
+    mkdir -p "$folder"
+    # -displayfd writes the free display's number once the server is ready.
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$folder/display" \
+        2>"$folder/xvfb.log" &
+    xsession_pid=$!
+    until grep -q . "$folder/display" 2>/dev/null; do
+        if ! kill -0 "$xsession_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+            echo "Xvfb did not start: $(cat "$folder/xvfb.log")" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n 1 "$folder/display")"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    export HOME="$folder/home" TMPDIR="$folder/tmp" XDG_RUNTIME_DIR="$folder/xdg"
+    export XDG_CONFIG_HOME="$folder/home/.config" XDG_DATA_HOME="$folder/home/.local/share"
+    export XDG_CACHE_HOME="$folder/home/.cache"
+    # No session bus: Qt would start a bus daemon that outlives the run.
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+    mkdir -p -m 700 "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+}
+
+xsession_stop() {
+    if [ -n "$xsession_pid" ]; then
+        kill "$xsession_pid" 2>/dev/null || true
+        wait "$xsession_pid" 2>/dev/null || true
+    fi
+    xsession_pid=
+}

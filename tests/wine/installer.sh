@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The installer's round trip under Wine, in a fresh prefix on a private X server:
+# a silent install; every file of the runnable folder in place, the Start menu
+# shortcut and the entry in the installed programs; the program started from the
+# shortcut plays the first test to its verdict; a silent uninstall leaves none
+# of it behind.
+# Usage: installer.sh SETUP.EXE RUNNABLE_FOLDER
+set -euo pipefail
+setup=$(realpath "$1")
+stage=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/xsession.sh
+source "$here/../../scripts/xsession.sh"
+# shellcheck source=wine.sh
+source "$here/wine.sh"
+
+readonly title="Сборник психологических тестов"
+readonly client_h=299 patience=30
+readonly key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\psytests'
+tmp=$(mktemp -d)
+cleanup() {
+    wine_stop
+    xsession_stop
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+fail() {
+    echo "FAIL [installer]: $*" >&2
+    exit 1
+}
+step() { echo "-- $*"; }
+
+xsession_start "$tmp" || fail "no X server"
+wine_start "$tmp" || fail "Wine did not start"
+folder="$WINEPREFIX/drive_c/Program Files/Psytests"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Тесты.lnk"
+
+step "silent install"
+wine "$setup" /S
+[ -d "$folder" ] || fail "nothing in C:\\Program Files\\Psytests"
+expected=$( (cd "$stage" && find . -type f; echo ./uninstall.exe) | LC_ALL=C sort)
+installed=$(cd "$folder" && find . -type f | LC_ALL=C sort)
+[ "$installed" = "$expected" ] || fail "installed files differ: $(diff <(echo "$expected") <(echo "$installed") | tail -n +2)"
+[ -f "$shortcut" ] || fail "no shortcut «Тесты» in the Start menu"
+entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+for value in "DisplayName.*Психологические тесты" "DisplayVersion" "Publisher.*psytests developers" \
+    "UninstallString.*uninstall.exe" "QuietUninstallString.*/S"; do
+    grep -q "$value" <<<"$entry" || fail "the installed programs' entry lacks $value: $entry"
+done
+
+step "start from the shortcut and play the first test to its verdict"
+# ShellExecute on the shortcut, as Explorer does: its start folder is the install
+# folder, where the program finds data\.
+wine start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Тесты.lnk"
+deadline=$((SECONDS + patience))
+until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
+    [ $SECONDS -lt $deadline ] || fail "no window named \"$title\" within ${patience}s"
+    sleep 0.2
+done
+eval "$(xdotool getwindowgeometry --shell "$win")"
+cx=$X cy=$((Y + HEIGHT - client_h))
+window="${WIDTH}x${HEIGHT}+${X}+${Y}"
+click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+colours() {
+    import -silent -window root -crop "$window" +repage "$tmp/shot.png"
+    convert "$tmp/shot.png" -format %c histogram:info:- | awk '{ print $3 }'
+}
+# Waits until the window shows every colour in the first list and none in the second.
+wait_for() {
+    local want=$1 shun=${2:-} c seen ok deadline=$((SECONDS + patience))
+    while :; do
+        seen=$(colours)
+        ok=yes
+        for c in $want; do grep -qix "$c" <<<"$seen" || ok=no; done
+        for c in $shun; do grep -qix "$c" <<<"$seen" && ok=no; done
+        [ $ok = no ] || return 0
+        [ $SECONDS -lt $deadline ] || fail "the window never showed $want${shun:+ without $shun}"
+        sleep 0.2
+    done
+}
+wait_for "#0000FF" # blue titles: the catalogue
+click 83 21
+wait_for "#FFFF00" # a yellow question: data\ was found
+questions=$(head -n 1 "$folder/data/exin.tst" | tr -dc 0-9)
+for n in $(seq "$questions"); do
+    # Answers 1 and 2 in turn: two quick clicks on one spot would be a double-click.
+    if [ $((n % 2)) -eq 1 ]; then click 162 112; else click 162 159; fi
+    sleep 0.1
+done
+xdotool mousemove 0 0
+wait_for "#00FF00 #000000" "#FFFF00" # lime verdict on black, the question gone
+xdotool windowclose "$win"
+deadline=$((SECONDS + patience))
+while xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || fail "the window did not close"
+    sleep 0.2
+done
+
+step "silent uninstall"
+wine "$folder/uninstall.exe" /S
+# The uninstaller runs from a copy in the temporary folder: wait for every process.
+/usr/lib/wine/wineserver -w
+[ ! -e "$folder" ] || fail "left behind: $(cd "$folder" && find . | head)"
+[ ! -e "$shortcut" ] || fail "the shortcut is left behind"
+if wine reg query "$key" >/dev/null 2>&1; then fail "the installed programs' entry is left behind"; fi
+echo "PASS [installer]"
