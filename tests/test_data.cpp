@@ -5,7 +5,6 @@
 #include "ui/textroom.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -97,10 +96,10 @@ TEST_P(ShippedDataTest, IsWindows1251TextWithCrLfLineEnds) {
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
     EXPECT_FALSE(bytes.contains('\0'));
     EXPECT_EQ(report.encoding, TEncoding::Windows1251);
-    const QString text = QStringDecoder("windows-1251").decode(bytes);
-    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
-    EXPECT_TRUE(std::any_of(text.begin(), text.end(),
-                            [](QChar c) { return c.script() == QChar::Script_Cyrillic; }));
+    EXPECT_FALSE(bytes.contains('\x98')) << "the byte Windows-1251 leaves undefined";
+    EXPECT_TRUE(std::any_of(bytes.begin(), bytes.end(), [](char byte) {
+        return QChar(Windows1251Char(uchar(byte))).script() == QChar::Script_Cyrillic;
+    }));
 }
 
 // Layout, numbers, rising bands above every total, a verdict for every total that

@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TStringsTest, Windows1251TableAgreesWithQtsOwnDecoder) {
     QStringDecoder qt("windows-1251");
-    ASSERT_TRUE(qt.isValid());
+    if (!qt.isValid())
+        GTEST_SKIP() << "this Qt has no windows-1251 codec (built without ICU)";
     for (int byte = 0; byte < 256; ++byte) {
         const char c = char(byte);
         const QString expected = qt.decode(QByteArrayView(&c, 1));

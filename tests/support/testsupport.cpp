@@ -2,7 +2,7 @@
 #include "support/testsupport.h"
 
 #include <QFile>
-#include <QStringEncoder>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,20 @@ void DataFolder::WriteLines(const QString& name, const QStringList& lines) const
     Write(name, JoinLines(lines));
 }
 
+// By the program's own table: Qt without ICU, as usually on Windows, has no
+// windows-1251 codec. A character the code page lacks becomes "?".
 QByteArray Cp1251(const QString& text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
+    static const QHash<char16_t, char> bytes = [] {
+        QHash<char16_t, char> table;
+        for (int byte = 0; byte < 256; ++byte)
+            table.insert(Windows1251Char(uchar(byte)), char(byte));
+        return table;
+    }();
+    QByteArray encoded;
+    encoded.reserve(text.size());
+    for (QChar c : text)
+        encoded += bytes.value(c.unicode(), '?');
+    return encoded;
 }
 
 QStringList LinesOf(const TStrings& list) {
