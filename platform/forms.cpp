@@ -17,6 +17,10 @@
 #include <QTranslator>
 #include <QWindow>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -118,11 +122,14 @@ void DispatchEvent(const std::function<void()>& handler) {
 }
 
 void UseHeadlessPlatform() {
-#if !defined(Q_OS_WIN)
+#if defined(Q_OS_WIN)
+    // Windows' own platform needs no window to measure, and its fonts are the
+    // ones the window uses there; the offscreen one would find no fonts. The
+    // console would show UTF-8 in its OEM code page.
+    SetConsoleOutputCP(CP_UTF8);
+#else
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    // Windows' own platform needs no window to measure, and its fonts are the
-    // ones the window uses there; the offscreen one would find no fonts.
 }
 
 TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {

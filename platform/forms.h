@@ -58,7 +58,8 @@ extern TApplication* Application;
 void DispatchEvent(const std::function<void()>& handler);
 
 // For a program that shows nothing but measures texts in the window's fonts: a
-// platform that needs no display where there may be none. Call before TApplication.
+// platform that needs no display where there may be none, and a console that
+// shows the program's UTF-8 output as text. Call before TApplication.
 void UseHeadlessPlatform();
 
 // A top-level window with a fixed client area under its menu bar, centred on

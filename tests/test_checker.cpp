@@ -388,7 +388,8 @@ ToolRun RunTool(const QStringList& arguments) {
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(CHECK_TOOL), arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));
-    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    // A Windows console program's lines end in CR LF.
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput()).replace(u"\r\n", u"\n");
     return {tool.exitCode(), out.split(u'\n', Qt::SkipEmptyParts)};
 }
 

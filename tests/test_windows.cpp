@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <shellapi.h>
+#include <winver.h>
 
 #include <vector>
 
