@@ -60,35 +60,14 @@ until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1
     [ $SECONDS -lt $deadline ] || die "no window named \"$title\""
     sleep 0.1
 done
-eval "$(xdotool getwindowgeometry --shell "$win")"
 # No window manager: the X window is the menu bar over the 330 x 299 client area.
-cx=$X cy=$((Y + HEIGHT - 299))
-window="${WIDTH}x${HEIGHT}+${X}+${Y}"
+xsession_window "$title" 299 || die "no window named \"$title\""
 
-# The window's part of the screen, with whatever lies over it.
-grab() { import -silent -window root -crop "$window" +repage "$1"; }
-
-colours() { convert "$1" -format %c histogram:info:- | awk '{ print $3 }'; }
-
-# Waits until the window shows every colour in the first list and none in the second.
-wait_for() {
-    local want=$1 shun=${2:-} c seen deadline=$((SECONDS + patience))
-    while :; do
-        grab "$tmp/shot.png"
-        seen=$(colours "$tmp/shot.png")
-        local ok=yes
-        for c in $want; do grep -qix "$c" <<<"$seen" || ok=no; done
-        for c in $shun; do grep -qix "$c" <<<"$seen" && ok=no; done
-        [ $ok = no ] || return 0
-        [ $SECONDS -lt $deadline ] || die "the window never showed $want${shun:+ without $shun}"
-        sleep 0.1
-    done
-}
-
-click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+wait_for() { xsession_wait_colours "$@" || die "the window never showed $1${2:+ without $2}"; }
+click() { xsession_click "$@"; }
 
 # Stable bytes from run to run: no timestamps in the files.
-save() { convert "$tmp/shot.png" -strip "docs/$1"; echo "docs/$1"; }
+save() { convert "$xsession_shot" -strip "docs/$1"; echo "docs/$1"; }
 
 mkdir -p docs
 xdotool mousemove 0 0
@@ -117,5 +96,5 @@ xdotool mousemove 0 0
 wait_for "#00FF00 #000000" "#FFFF00"
 # The view fills just after it shows.
 sleep 0.5
-grab "$tmp/shot.png"
+wait_for "#00FF00 #000000" "#FFFF00"
 save verdict.png

@@ -43,3 +43,44 @@ xsession_stop() {
     fi
     xsession_pid=
 }
+
+# For scripts that judge a window by its colours, with no window manager (the X
+# window is then the menu bar over the client area).
+#   xsession_window TITLE CLIENT_HEIGHT  waits for a shown window of that name and
+#       sets xwin, xrect (its screen rectangle) and cx cy (the client area's origin)
+#   xsession_click X Y                   clicks at client coordinates
+#   xsession_wait_colours WANT [SHUN]    waits until the window's part of the screen
+#       shows every colour in WANT and none in SHUN ("#RRGGBB" lists), the last
+#       screenshot kept in $xsession_shot
+# Both waits give up after $patience seconds (15 unless set) and return 1.
+xwin='' xrect='' cx=0 cy=0 xsession_shot=''
+
+xsession_window() {
+    local name=$1 client_h=$2 deadline=$((SECONDS + ${patience:-15}))
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    until xwin=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1) &&
+        [ -n "$xwin" ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+    eval "$(xdotool getwindowgeometry --shell "$xwin")"
+    xrect="${WIDTH}x${HEIGHT}+${X}+${Y}"
+    cx=$X cy=$((Y + HEIGHT - client_h))
+}
+
+xsession_click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+
+xsession_wait_colours() {
+    local want=$1 shun=${2:-} c seen ok deadline=$((SECONDS + ${patience:-15}))
+    xsession_shot=${TMPDIR:-/tmp}/xsession-shot.png
+    while :; do
+        import -silent -window root -crop "$xrect" +repage "$xsession_shot"
+        seen=$(convert "$xsession_shot" -format %c histogram:info:- | awk '{ print $3 }')
+        ok=yes
+        for c in $want; do grep -qix "$c" <<<"$seen" || ok=no; done
+        for c in $shun; do grep -qix "$c" <<<"$seen" && ok=no; done
+        [ $ok = no ] || return 0
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}

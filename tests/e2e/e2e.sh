@@ -590,6 +590,26 @@ scenario_menu() {
 
 # Files that cannot be run: a box titled "Тесты" appears, Enter closes it, and
 # the catalogue stays in front and goes on working.
+# Waits for a box titled "Тесты" to show and take the focus, and closes it by Enter.
+close_box_by_enter() {
+    local what=$1 box deadline=$((SECONDS + patience))
+    until box=$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null | head -n 1) &&
+        [ -n "$box" ]; do
+        [ $SECONDS -lt $deadline ] || fail "no box titled \"Тесты\" for $what"
+        sleep 0.1
+    done
+    # Enter goes to the focused window; wait until that is the box.
+    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the box for $what never got the focus"
+        sleep 0.1
+    done
+    xdotool key Return
+    while xdotool search --onlyvisible --name "$box_title" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || fail "Enter did not close the box for $what"
+        sleep 0.1
+    done
+}
+
 scenario_boxes() {
     # title, what is wrong with its file
     local cases=(
@@ -597,28 +617,13 @@ scenario_boxes() {
         "4 the number of questions is a word (optim.tst)"
         "6 four answers per question (obs.tst)"
     )
-    local c t why box deadline
+    local c t why
     wait_until "catalogue at start" catalogue_in_front
     for c in "${cases[@]}"; do
         read -r t why <<<"$c"
         step "title $t: $why"
         click_title "$t"
-        deadline=$((SECONDS + patience))
-        until box=$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null | head -n 1) &&
-            [ -n "$box" ]; do
-            [ $SECONDS -lt $deadline ] || fail "no box titled \"Тесты\" for title $t ($why)"
-            sleep 0.1
-        done
-        # Enter goes to the focused window; wait until that is the box.
-        until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; do
-            [ $SECONDS -lt $deadline ] || fail "the box for title $t never got the focus"
-            sleep 0.1
-        done
-        xdotool key Return
-        while xdotool search --onlyvisible --name "$box_title" >/dev/null 2>&1; do
-            [ $SECONDS -lt $deadline ] || fail "Enter did not close the box for title $t"
-            sleep 0.1
-        done
+        close_box_by_enter "title $t ($why)"
         wait_until "catalogue after the box for title $t" catalogue_in_front
     done
 
@@ -720,17 +725,7 @@ scenario_files() {
     step "title 10, a folder named jumor.tst"
     mkdir "$tmp/run/data/jumor.tst"
     click_title 10
-    local box deadline=$((SECONDS + patience))
-    until box=$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null | head -n 1) &&
-        [ -n "$box" ]; do
-        [ $SECONDS -lt $deadline ] || fail "no box titled \"Тесты\" for a folder in place of a file"
-        sleep 0.1
-    done
-    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the box for the folder never got the focus"
-        sleep 0.1
-    done
-    xdotool key Return
+    close_box_by_enter "a folder in place of a file"
     wait_until "catalogue after the box for the folder" catalogue_in_front
 }
 

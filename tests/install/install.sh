@@ -137,38 +137,16 @@ deadline=$((SECONDS + patience))
 
 (cd "$tmp/elsewhere" && exec "$prefix/bin/psytests") >"$tmp/program.log" 2>&1 &
 app_pid=$!
-until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
-    kill -0 "$app_pid" 2>/dev/null || fail "the installed program ended at start"
-    [ $SECONDS -lt $deadline ] || fail "no window named \"$title\" within ${patience}s"
-    sleep 0.1
-done
-# No window manager: the X window is the menu bar over the client area.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-cx=$X cy=$((Y + HEIGHT - client_h))
-window="${WIDTH}x${HEIGHT}+${X}+${Y}"
+xsession_window "$title" "$client_h" ||
+    fail "no window named \"$title\" within ${patience}s: $(tail -n 5 "$tmp/program.log")"
+win=$xwin
 
 step "the window carries the icon"
 icons=$(xprop -id "$win" _NET_WM_ICON)
 grep -q 'Icon ([0-9]* x [0-9]*)' <<<"$icons" || fail "the window has no icon"
 
-colours() {
-    import -silent -window root -crop "$window" +repage "$tmp/shot.png"
-    convert "$tmp/shot.png" -format %c histogram:info:- | awk '{ print $3 }'
-}
-# Waits until the window shows every colour in the first list and none in the second.
-wait_for() {
-    local want=$1 shun=${2:-} c seen ok deadline=$((SECONDS + patience))
-    while :; do
-        seen=$(colours)
-        ok=yes
-        for c in $want; do grep -qix "$c" <<<"$seen" || ok=no; done
-        for c in $shun; do grep -qix "$c" <<<"$seen" && ok=no; done
-        [ $ok = no ] || return 0
-        [ $SECONDS -lt $deadline ] || fail "the window never showed $want${shun:+ without $shun}"
-        sleep 0.1
-    done
-}
-click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+wait_for() { xsession_wait_colours "$@" || fail "the window never showed $1${2:+ without $2}"; }
+click() { xsession_click "$@"; }
 
 step "play the first test to its verdict"
 xdotool mousemove 0 0

@@ -54,32 +54,10 @@ step "start from the shortcut and play the first test to its verdict"
 # ShellExecute on the shortcut, as Explorer does: its start folder is the install
 # folder, where the program finds data\.
 wine start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Тесты.lnk"
-deadline=$((SECONDS + patience))
-until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
-    [ $SECONDS -lt $deadline ] || fail "no window named \"$title\" within ${patience}s"
-    sleep 0.2
-done
-eval "$(xdotool getwindowgeometry --shell "$win")"
-cx=$X cy=$((Y + HEIGHT - client_h))
-window="${WIDTH}x${HEIGHT}+${X}+${Y}"
-click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
-colours() {
-    import -silent -window root -crop "$window" +repage "$tmp/shot.png"
-    convert "$tmp/shot.png" -format %c histogram:info:- | awk '{ print $3 }'
-}
-# Waits until the window shows every colour in the first list and none in the second.
-wait_for() {
-    local want=$1 shun=${2:-} c seen ok deadline=$((SECONDS + patience))
-    while :; do
-        seen=$(colours)
-        ok=yes
-        for c in $want; do grep -qix "$c" <<<"$seen" || ok=no; done
-        for c in $shun; do grep -qix "$c" <<<"$seen" && ok=no; done
-        [ $ok = no ] || return 0
-        [ $SECONDS -lt $deadline ] || fail "the window never showed $want${shun:+ without $shun}"
-        sleep 0.2
-    done
-}
+xsession_window "$title" "$client_h" || fail "no window named \"$title\" within ${patience}s"
+win=$xwin
+wait_for() { xsession_wait_colours "$@" || fail "the window never showed $1${2:+ without $2}"; }
+click() { xsession_click "$@"; }
 wait_for "#0000FF" # blue titles: the catalogue
 click 83 21
 wait_for "#FFFF00" # a yellow question: data\ was found
