@@ -30,9 +30,6 @@ options=(
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_freetype=ON -DFEATURE_system_harfbuzz=OFF
 )
-packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools cmake ninja-build
-          dpkg-dev xz-utils perl)
-
 # The same source as the host Qt whose moc, rcc and uic the build runs.
 source_version() { dpkg-query -W -f='${source:Version}' qt6-base-dev-tools; }
 has_source_entry() { apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:'; }
@@ -57,17 +54,6 @@ SRC
     apt-get update -qq
 }
 
-install_packages() {
-    local missing=() package status
-    for package in "${packages[@]}"; do
-        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-        [ "$status" = "install ok installed" ] || missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    [ "$(id -u)" -eq 0 ] || { echo "Run as root: apt-get install ${missing[*]}" >&2; exit 1; }
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
-
 # The key: the source version, the options, the toolchain and the compiler.
 cache_key() {
     local version=$1
@@ -81,7 +67,7 @@ if [ "${1:-}" = --prefix ]; then
     prefix_of "$(source_version 2>/dev/null || echo none)"
     exit 0
 fi
-install_packages
+scripts/deps.sh windows
 version=$(source_version)
 prefix=$(prefix_of "$version")
 if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
