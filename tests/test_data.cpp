@@ -21,10 +21,12 @@ struct ShippedTest {
     const char* file;
     TLabel* TForm1::*title;
     ScoringRule rule;
+    // What the test measures, in one sentence: every question samples it.
+    const char* construct;
 };
 
 void PrintTo(const ShippedTest& c, std::ostream* os) {
-    *os << c.file;
+    *os << c.file << ", which measures " << c.construct;
 }
 
 // Scoring rules of the shipped tests.
@@ -133,7 +135,8 @@ TEST_P(ShippedDataTest, EveryQuestionFollowsTheScoringRule) {
         for (int32_t score : report.scores[i])
             scores += std::to_string(score) + " ";
         EXPECT_TRUE(GetParam().rule(report.scores[i]))
-            << "question " << i + 1 << " scores " << scores;
+            << "question " << i + 1 << " scores " << scores << "in a test of "
+            << GetParam().construct;
     }
 }
 
@@ -148,31 +151,51 @@ TEST_P(ShippedDataTest, RunsInTheWindowFromLowestToHighestTotal) {
     EXPECT_EQ(form.lbThree->isHidden(), report.answerCount == 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShippedDataTest,
-                         testing::Values(
-                             // Every question scores 0 and 1, keyed either way.
-                             ShippedTest{"exin.tst", &TForm1::Label1, ZeroAndOneEitherWay},
-                             // 0/1/2 with the middle answer 1, keyed either way.
-                             ShippedTest{"dosug.tst", &TForm1::Label2, MiddleOneOuterZeroAndTwo},
-                             // Every question scores 0 and 1, keyed either way.
-                             ShippedTest{"dosug2.tst", &TForm1::Label9, ZeroAndOneEitherWay},
-                             // 0/1/2 with the middle answer 1, keyed either way.
-                             ShippedTest{"obs.tst", &TForm1::Label6, MiddleOneOuterZeroAndTwo},
-                             // 0/1/2 with the middle answer 1, keyed either way.
-                             ShippedTest{"optim.tst", &TForm1::Label4, MiddleOneOuterZeroAndTwo},
-                             // Both extremes 0, the balanced answer 2, wherever it stands.
-                             ShippedTest{"golg.tst", &TForm1::Label8, OneAnswerTwoOthersZero},
-                             // Every question scores 0 and 1, keyed either way.
-                             ShippedTest{"contr.tst", &TForm1::Label5, ZeroAndOneEitherWay},
-                             // 0/1/2 with the middle answer 1, keyed either way.
-                             ShippedTest{"char.tst", &TForm1::Label7, MiddleOneOuterZeroAndTwo},
-                             // Every question scores 0 and 1, keyed either way.
-                             ShippedTest{"emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay},
-                             // 0/1/2 with the middle answer 1, keyed either way.
-                             ShippedTest{"jumor.tst", &TForm1::Label16, MiddleOneOuterZeroAndTwo}),
-                         [](const testing::TestParamInfo<ShippedTest>& info) {
-                             std::string name = info.param.file;
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShippedDataTest,
+    testing::Values(
+        // Every question scores 0 and 1, keyed either way.
+        ShippedTest{"exin.tst", &TForm1::Label1, ZeroAndOneEitherWay,
+                    "where a person draws energy from: company and talk (extraversion) or time "
+                    "alone and inner reflection (introversion)."},
+        // 0/1/2 with the middle answer 1, keyed either way.
+        ShippedTest{"dosug.tst", &TForm1::Label2, MiddleOneOuterZeroAndTwo,
+                    "the habit of stopping in time and recovering: switching off from duties, "
+                    "noticing tiredness early, resting without guilt."},
+        // Every question scores 0 and 1, keyed either way.
+        ShippedTest{"dosug2.tst", &TForm1::Label9, ZeroAndOneEitherWay,
+                    "how far free time is filled with pursuits the person chooses and that bring "
+                    "new experience, rather than with whatever comes along."},
+        // 0/1/2 with the middle answer 1, keyed either way.
+        ShippedTest{"obs.tst", &TForm1::Label6, MiddleOneOuterZeroAndTwo,
+                    "readiness and skill to start a contact with people, keep a conversation going "
+                    "and keep in touch."},
+        // 0/1/2 with the middle answer 1, keyed either way.
+        ShippedTest{"optim.tst", &TForm1::Label4, MiddleOneOuterZeroAndTwo,
+                    "the habit of expecting good outcomes and of explaining failures as passing "
+                    "and particular."},
+        // Both extremes 0, the balanced answer 2, wherever it stands.
+        ShippedTest{"golg.tst", &TForm1::Label8, OneAnswerTwoOthersZero,
+                    "keeping to the middle between two opposite extremes in everyday matters."},
+        // Every question scores 0 and 1, keyed either way.
+        ShippedTest{
+            "contr.tst", &TForm1::Label5, ZeroAndOneEitherWay,
+            "the ability to hold back momentary impulses for the sake of one's own decisions."},
+        // 0/1/2 with the middle answer 1, keyed either way.
+        ShippedTest{"char.tst", &TForm1::Label7, MiddleOneOuterZeroAndTwo,
+                    "how easy a person is to get along with: quick to forgive, tolerant of other "
+                    "people's ways, not fault-finding, ready to give way in small things."},
+        // Every question scores 0 and 1, keyed either way.
+        ShippedTest{
+            "emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay,
+            "the ability to stay steady under pressure and to recover quickly after setbacks."},
+        // 0/1/2 with the middle answer 1, keyed either way.
+        ShippedTest{
+            "jumor.tst", &TForm1::Label16, MiddleOneOuterZeroAndTwo,
+            "the tendency to notice and enjoy what is funny, to joke and to laugh at oneself."}),
+    [](const testing::TestParamInfo<ShippedTest>& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.'));
+    });
 
 } // namespace
