@@ -16,16 +16,18 @@ cache=${PSYTESTS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/psytests}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
 # Everything Qt offers that the program does not use stays out: fewer steps to
-# build and fewer files to ship. directwrite3 must stay on: the windows plugin's
-# font database does not link without it. The tablet code needs sources Debian's
-# cleaned tarball drops. The offscreen plugin needs FreeType, hence the bundled one.
+# build and fewer files to ship. directwrite3 must go: with it the windows plugin
+# asks Gui for a DirectWrite font database that Gui does not export, and fails to
+# link; the GDI one serves. The tablet code needs sources Debian's cleaned tarball
+# drops. The offscreen plugin needs FreeType, hence the bundled one.
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
-    -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+    -DFEATURE_tabletevent=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_pkg_config=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_freetype=ON -DFEATURE_system_harfbuzz=OFF
@@ -73,16 +75,21 @@ prefix=$(prefix_of "$version")
 if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 ensure_source_entry
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/psytests-qt.XXXXXX")
-chmod 755 "$work" # apt's download user writes here
-trap 'rm -rf "$work"' EXIT
+# Beside the cache, keyed alike: a build cut short goes on where it stopped.
+work=$prefix.build
 start=$SECONDS
-(cd "$work" && apt-get source --download-only "qt6-base=$version" >/dev/null)
-dpkg-source --skip-patches -x "$work"/qt6-base_*.dsc "$work/src" >/dev/null
-# Debian's security fixes; the ones for code that is switched off apply all the same.
-for patch in $(grep -E '^cve-' "$work/src/debian/patches/series" || true); do
-    patch -d "$work/src" -p1 --quiet < "$work/src/debian/patches/$patch"
-done
+if [ ! -f "$work/src/.patched" ]; then
+    rm -rf "$work"
+    mkdir -p "$work"
+    chmod 755 "$work" # apt's download user writes here
+    (cd "$work" && apt-get source --download-only "qt6-base=$version" >/dev/null)
+    dpkg-source --skip-patches -x "$work"/qt6-base_*.dsc "$work/src" >/dev/null
+    # Debian's security fixes; the ones for code that is switched off apply all the same.
+    for patch in $(grep -E '^cve-' "$work/src/debian/patches/series" || true); do
+        patch -d "$work/src" -p1 --quiet <"$work/src/debian/patches/$patch"
+    done
+    touch "$work/src/.patched"
+fi
 
 rm -rf "$prefix"
 nice cmake -S "$work/src" -B "$work/build" -G Ninja --toolchain "$toolchain" \
@@ -95,5 +102,6 @@ nice cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" || { tail -50 "
 cmake --install "$work/build" >/dev/null
 x86_64-w64-mingw32-strip --strip-unneeded "$prefix"/bin/*.dll "$prefix"/plugins/*/*.dll
 touch "$prefix/.complete"
+rm -rf "$work"
 echo "Built Qt $version for Windows in $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s."
 echo "$prefix"

@@ -533,6 +533,8 @@ answer_all() {
     for a in "${picks[@]}"; do
         wait_until "question $((n + 1)) of title $t" \
             answers_lit any "${answers_shown[t]}" "${lines[n]}"
+        # Two clicks on one spot within the double-click time are one click.
+        [ "$n" -eq 0 ] || sleep 0.5
         click "$(answer_x)" "$(answer_y "$a")"
         n=$((n + 1))
     done
