@@ -78,6 +78,9 @@ public:
     QByteArrayView LineBreak(int64_t index) const;
 
 private:
+    // Replaces the list by the lines of the bytes' first length bytes, which hold
+    // this many line breaks.
+    void Load(QByteArray bytes, size_t length, size_t breaks);
     // Length in bytes of the line starting at start, stopping early at limit.
     int64_t LineLength(uint32_t start, int64_t limit) const;
     QString Decode(uint32_t start, int64_t length) const;
