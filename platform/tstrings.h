@@ -23,8 +23,8 @@ char16_t Windows1251Char(unsigned char byte);
 
 // A list of text lines, zero-based, read from Windows-1251 or UTF-8 files. The raw
 // bytes are kept in one piece and a line is decoded when it is asked for, so loading
-// a large file costs one pass and four bytes per line, and deleting from the front
-// costs nothing per remaining line.
+// a large file costs a read, one pass to find its lines and four bytes per line, and
+// deleting from the front costs nothing per remaining line.
 class TStrings {
 public:
     // Lines longer than this are read as their first MaxLineLength characters
