@@ -21,6 +21,9 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -292,6 +295,46 @@ void Floor(benchmark::State& state, int64_t questions, int64_t blocks) {
     state.counters["lines"] = double(lines);
 }
 
+// Hands the heap's free memory back to the system, as it goes after a large file
+// is cleared: the next allocation then starts on fresh pages.
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Clicking a title until its first question is on show, beside the floor, side by
+// side in one run. Each starts from fresh memory, as a load after a test does: the
+// list given back and the heap returned to the system.
+void StartVsFloor(benchmark::State& state, int64_t questions, int64_t blocks) {
+    const int64_t lines = LineCount(questions, blocks);
+    const std::string path =
+        Prepare(QStringLiteral("q%1-b%2.tst").arg(questions).arg(blocks), questions, blocks);
+    UseAsTheTest(path);
+    double start = 0, floor = 0;
+    for (auto _ : state) {
+        const size_t before = boxesShown;
+        form->Memo->Lines.Clear();
+        ReturnFreeMemory();
+        auto at = std::chrono::steady_clock::now();
+        DispatchEvent([] { form->Label1Click(form->Label1); });
+        start += Since(at);
+        if (boxesShown != before || form->Memo->Lines.Count() != lines) {
+            state.SkipWithError("the test did not start");
+            break;
+        }
+        ReturnFreeMemory();
+        at = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ReadAndSplitLines(path).size());
+        floor += Since(at);
+    }
+    const double runs = double(state.iterations());
+    state.counters["lines"] = double(lines);
+    state.counters["start_us"] = start * 1e6 / runs;
+    state.counters["floor_us"] = floor * 1e6 / runs;
+    state.counters["start/floor"] = start / floor;
+}
+
 // The console report, then a table of both per line and their ratio for each size.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -309,6 +352,9 @@ public:
             const auto lines = run.counters.find("lines");
             if (lines == run.counters.end())
                 continue;
+            const auto start = run.counters.find("start/floor");
+            if (start != run.counters.end())
+                startRatio_[int64_t(lines->second.value)] = start->second.value;
             const double seconds = run.real_accumulated_time / double(run.iterations);
             perLine_[run.run_name.function_name][int64_t(lines->second.value)] =
                 seconds * 1e9 / lines->second.value;
@@ -322,8 +368,8 @@ public:
         const auto& loads = perLine_["Load"];
         if (runs.empty() || floors.empty())
             return;
-        std::printf("\n%10s %13s %15s %7s %14s %11s\n", "lines", "run ns/line", "floor ns/line",
-                    "ratio", "load ns/line", "load/floor");
+        std::printf("\n%10s %13s %15s %7s %14s %11s %12s\n", "lines", "run ns/line",
+                    "floor ns/line", "ratio", "load ns/line", "load/floor", "start/floor");
         for (const auto& [lines, run] : runs) {
             const auto floor = floors.find(lines);
             if (floor == floors.end())
@@ -333,6 +379,9 @@ public:
                         floor->second, run / floor->second);
             if (load != loads.end())
                 std::printf(" %14.1f %10.2fx", load->second, load->second / floor->second);
+            const auto start = startRatio_.find(lines);
+            if (start != startRatio_.end())
+                std::printf(" %11.2fx", start->second);
             std::printf("\n");
         }
         std::fflush(stdout);
@@ -340,6 +389,7 @@ public:
 
 private:
     std::map<std::string, std::map<int64_t, double>> perLine_;
+    std::map<int64_t, double> startRatio_; // lines: the first question's time over the floor's
     bool failed_ = false;
 };
 
@@ -376,6 +426,9 @@ int main(int argc, char** argv) {
             ->Arg(lines)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Load", Load, questions, 4)
+            ->Arg(lines)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Start", StartVsFloor, questions, 4)
             ->Arg(lines)
             ->Unit(benchmark::kMicrosecond);
     }

@@ -20,6 +20,9 @@
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 TApplication* Application = nullptr;
 
@@ -77,6 +80,13 @@ void LoadQtTranslations() {
 
 TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<GuardedApplication>(argc, argv)) {
+#if defined(__GLIBC__)
+    // A block of a megabyte or more, such as a test file's text and line table, is
+    // mapped on its own and goes back to the system when freed. Left to itself the
+    // allocator raises that bar after each large free and keeps the memory of the
+    // next file for reuse. (The Windows heap returns such blocks by itself.)
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     // One look everywhere, whatever desktop the program runs on.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtAlgorithms>
+#include <QtEndian>
 
 #include <array>
 #include <cstring>
@@ -156,35 +158,137 @@ bool OpenRegularFile(QFile& file, const QString& path) {
 #endif
 }
 
-QByteArray ReadWhole(const QString& path) {
+bool IsBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Counts the line breaks of a text given piece by piece, up to its first NUL, each
+// piece while it is fresh in the cache.
+class BreakCounter {
+public:
+    void Add(QByteArrayView piece) {
+        if (ended_ || piece.isEmpty())
+            return;
+        const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+        const void* nul = std::memchr(in, 0, size_t(piece.size()));
+        const size_t size =
+            nul ? size_t(static_cast<const unsigned char*>(nul) - in) : size_t(piece.size());
+        ended_ = nul != nullptr;
+        length_ += size;
+        if (size == 0)
+            return;
+        // A CR LF split between two pieces is one break, counted at its CR.
+        breaks_ += size_t(in[0] == '\r' || (in[0] == '\n' && !afterReturn_));
+        // In runs of 255 bytes, each counted in one byte: a loop the compiler turns
+        // into vector instructions.
+        for (size_t i = 1; i < size;) {
+            const size_t end = std::min(size, i + 255);
+            uint8_t run = 0;
+            for (; i < end; ++i)
+                run += uint8_t((in[i] == '\r') | ((in[i] == '\n') & (in[i - 1] != '\r')));
+            breaks_ += run;
+        }
+        afterReturn_ = in[size - 1] == '\r';
+    }
+
+    size_t Breaks() const { return breaks_; }
+    // The bytes before the first NUL.
+    size_t Length() const { return length_; }
+
+private:
+    size_t breaks_ = 0;
+    size_t length_ = 0;
+    bool ended_ = false;       // a NUL has ended the text
+    bool afterReturn_ = false; // the text so far ends in a carriage return
+};
+
+// The file's bytes, in one array of its size read in place, a piece at a time so
+// that counter sees each piece while it is still in the cache.
+QByteArray ReadWhole(const QString& path, BreakCounter& counter) {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
     QFile file;
-    // Unbuffered: the whole file goes straight into one array, with no second copy.
+    // Unbuffered: the file goes straight into the array, with no second copy.
     if (!OpenRegularFile(file, path))
         throw EFOpenError(cannotOpen);
     const QString tooLarge = QStringLiteral("Text exceeds memo capacity");
-    if (file.size() > TStrings::Capacity)
+    const qint64 size = file.size();
+    if (size > TStrings::Capacity)
         throw ECapacityError(tooLarge);
-    // Read in a buffer sized to the file: one of the full capacity would cost a
-    // large allocation on every load. A file that grows meanwhile (or reports no
-    // size, as under /proc) is read on, to one byte past the capacity at most.
-    QByteArray bytes;
-    qint64 chunk = file.size() + 1;
-    for (;;) {
-        const QByteArray more = file.read(std::min(chunk, TStrings::Capacity + 1 - bytes.size()));
-        if (file.error() != QFileDevice::NoError)
+    constexpr qint64 piece = 256 * 1024;
+    const auto readInto = [&](char* to, qint64 room) {
+        const qint64 got = file.read(to, std::min(room, piece));
+        if (got < 0 || file.error() != QFileDevice::NoError)
             throw EFOpenError(cannotOpen);
-        if (more.isEmpty())
+        counter.Add(QByteArrayView(to, got));
+        return got;
+    };
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (qint64 got = 1; filled < bytes.size() && got > 0; filled += qsizetype(got))
+        got = readInto(bytes.data() + filled, bytes.size() - filled);
+    bytes.truncate(filled); // the file shrank meanwhile: what it still holds
+    if (filled < size)
+        return bytes;
+    // A file that grows meanwhile (or reports no size, as under /proc) is read on,
+    // to one byte past the capacity at most.
+    char more[4096];
+    for (;;) {
+        const qint64 got =
+            readInto(more, std::min<qint64>(sizeof more, TStrings::Capacity + 1 - bytes.size()));
+        if (got == 0)
             return bytes;
-        bytes += more;
+        bytes.append(more, qsizetype(got));
         if (bytes.size() > TStrings::Capacity)
             throw ECapacityError(tooLarge);
-        chunk = 64 * 1024;
     }
 }
 
-bool IsBreak(char c) {
-    return c == '\r' || c == '\n';
+constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Fu;
+constexpr uint64_t kEach = 0x0101010101010101u;
+
+// 0x80 in each byte of word that is zero, 0 in every other.
+uint64_t ZeroBytes(uint64_t word) {
+    return ~(((word & kLowSeven) + kLowSeven) | word | kLowSeven);
+}
+
+// Asks for the bytes at p ahead of their use, so that a pass over memory long out of
+// the cache does not stall at every page it comes to.
+inline void PrefetchAhead(const unsigned char* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// Calls found(start) with the offset of the line after each line break of text,
+// in order, looking at eight bytes at a time. A break starts at a carriage return,
+// or at a line feed that no carriage return comes before.
+template <typename Found> void ForEachBreak(QByteArrayView text, Found found) {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = size_t(text.size());
+    uint64_t returns = 0;
+    for (size_t at = 0; at < size; at += 8) {
+        if (at % 64 == 0 && size - at > 4096)
+            PrefetchAhead(data + at + 4096);
+        uint64_t word;
+        if (size - at >= 8) {
+            word = qFromLittleEndian<quint64>(data + at);
+        } else {
+            unsigned char tail[8] = {};
+            std::memcpy(tail, data + at, size - at);
+            word = qFromLittleEndian<quint64>(tail);
+        }
+        const uint64_t before = returns >> 56; // a return in the byte before this word
+        returns = ZeroBytes(word ^ (kEach * '\r'));
+        const uint64_t feeds = ZeroBytes(word ^ (kEach * '\n'));
+        for (uint64_t breaks = returns | (feeds & ~(returns << 8 | before)); breaks != 0;
+             breaks &= breaks - 1) {
+            const size_t first = at + size_t(qCountTrailingZeroBits(breaks)) / 8;
+            const bool pair = data[first] == '\r' && first + 1 < size && data[first + 1] == '\n';
+            found(first + 1 + size_t(pair));
+        }
+    }
 }
 
 } // namespace
@@ -208,32 +312,38 @@ void TStrings::Clear() {
 }
 
 void TStrings::LoadFromFile(const QString& path) {
-    LoadFromBytes(ReadWhole(path));
+    BreakCounter counter;
+    QByteArray bytes = ReadWhole(path, counter);
+    Load(std::move(bytes), counter.Length(), counter.Breaks());
 }
 
 void TStrings::LoadFromBytes(QByteArray bytes) {
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    if (bytes.size() > Capacity)
+    BreakCounter counter;
+    counter.Add(bytes);
+    Load(std::move(bytes), counter.Length(), counter.Breaks());
+}
+
+void TStrings::Load(QByteArray bytes, size_t length, size_t breaks) {
+    if (length > size_t(Capacity))
         throw ECapacityError(QStringLiteral("Text exceeds memo capacity"));
-    encoding_ = DetectEncoding(bytes);
+    const QByteArrayView text(bytes.constData(), qsizetype(length));
+    // The line table allocated once at its size and filled in one pass: growing it
+    // would copy it and fault in twice the memory.
+    std::vector<uint32_t> starts;
+    starts.reserve(breaks + 1);
+    uint32_t start = text.startsWith(kByteOrderMark) ? 3 : 0;
+    ForEachBreak(text, [&](size_t next) {
+        starts.push_back(start);
+        start = uint32_t(next);
+    });
+    Q_ASSERT(starts.size() == breaks); // the count and the split read breaks alike
+    if (start < length)
+        starts.push_back(start);
+    encoding_ = DetectEncoding(text);
+    bytes.truncate(qsizetype(length));
     bytes_ = std::move(bytes);
-    starts_.clear();
+    starts_ = std::move(starts);
     first_ = 0;
-    const char* data = bytes_.constData();
-    const uint32_t size = uint32_t(bytes_.size());
-    uint32_t start = bytes_.startsWith(kByteOrderMark) ? 3 : 0;
-    for (uint32_t i = 0; i < size; ++i) {
-        if (!IsBreak(data[i]))
-            continue;
-        starts_.push_back(start);
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        starts_.push_back(start);
     Changed();
 }
 

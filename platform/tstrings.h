@@ -23,8 +23,8 @@ char16_t Windows1251Char(unsigned char byte);
 
 // A list of text lines, zero-based, read from Windows-1251 or UTF-8 files. The raw
 // bytes are kept in one piece and a line is decoded when it is asked for, so loading
-// a large file costs one pass and four bytes per line, and deleting from the front
-// costs nothing per remaining line.
+// a large file costs a read, one pass to find its lines and four bytes per line, and
+// deleting from the front costs nothing per remaining line.
 class TStrings {
 public:
     // Lines longer than this are read as their first MaxLineLength characters
@@ -78,6 +78,9 @@ public:
     QByteArrayView LineBreak(int64_t index) const;
 
 private:
+    // Replaces the list by the lines of the bytes' first length bytes, which hold
+    // this many line breaks.
+    void Load(QByteArray bytes, size_t length, size_t breaks);
     // Length in bytes of the line starting at start, stopping early at limit.
     int64_t LineLength(uint32_t start, int64_t limit) const;
     QString Decode(uint32_t start, int64_t length) const;

@@ -49,6 +49,60 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"Windows1251Cyrillic", "\xcf\xf0\xe8\xe2\xe5\xf2\r\n", {"Привет"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
+// Byte by byte, the plain way: the text ends at its first NUL; CR LF, CR and LF
+// each end a line.
+QStringList PlainSplit(const QByteArray& bytes) {
+    const QByteArray text =
+        bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines << QString::fromLatin1(text.mid(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << QString::fromLatin1(text.mid(start));
+    return lines;
+}
+
+// Lines are found eight bytes at a time: every mix of breaks, NULs and letters up
+// to six bytes long, at every offset in a word and across the edge of the next.
+TEST(TStringsTest, SplitsAtEveryOffsetAsByteByByte) {
+    const char alphabet[] = {'a', '\r', '\n', '\0'};
+    for (int length = 0; length <= 6; ++length) {
+        int mixes = 1;
+        for (int i = 0; i < length; ++i)
+            mixes *= 4;
+        for (int mix = 0; mix < mixes; ++mix) {
+            QByteArray tail;
+            for (int i = 0, rest = mix; i < length; ++i, rest /= 4)
+                tail += alphabet[rest % 4];
+            for (int offset = 0; offset <= 9; ++offset) {
+                const QByteArray bytes = QByteArray(offset, 'x') + tail + "yz";
+                ASSERT_EQ(LinesOf(Loaded(bytes)), PlainSplit(bytes))
+                    << bytes.toPercentEncoding().constData();
+                ASSERT_EQ(LinesOf(Loaded(bytes.chopped(2))), PlainSplit(bytes.chopped(2)))
+                    << bytes.chopped(2).toPercentEncoding().constData();
+            }
+        }
+    }
+}
+
+// The most lines a file can hold for its size: every one empty.
+TEST(TStringsTest, ReadsAFileOfOnlyLineBreaks) {
+    for (const QByteArray& lineBreak : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        const TStrings list = Loaded(lineBreak.repeated(100001));
+        EXPECT_EQ(list.Count(), 100001) << lineBreak.toPercentEncoding().constData();
+        EXPECT_EQ(list[0], QString());
+        EXPECT_EQ(list[100000], QString());
+        EXPECT_EQ(list.LineBreak(100000), lineBreak);
+    }
+}
+
 TEST(TStringsTest, ReadsALongLineAsItsFirst4096Characters) {
     const TStrings list = Loaded(QByteArray(5000, 'a') + "\r\nnext\r\n");
     ASSERT_EQ(list.Count(), 2);
@@ -247,6 +301,44 @@ TEST(TStringsTest, LoadFromFileRefusesAFileLargerThanTheCapacity) {
         EXPECT_EQ(e.Message(), QStringLiteral("Text exceeds memo capacity"));
     }
     EXPECT_EQ(list.Count(), 0);
+}
+
+// A file is read and its line breaks counted a piece at a time: a CR LF split
+// between two pieces is one break, and a NUL that starts a piece ends the text.
+TEST(TStringsTest, LoadFromFileReadsAcrossPieces) {
+    DataFolder folder;
+    folder.Write("pairs.tst", "x" + QByteArray("\r\n").repeated(400000));
+    folder.Write("nul.tst", QByteArray(256 * 1024, 'a') + QByteArray("\0b\r\n", 4));
+    TStrings list;
+    list.LoadFromFile("data/pairs.tst");
+    EXPECT_EQ(list.Count(), 400000);
+    EXPECT_EQ(list[0], QStringLiteral("x"));
+    EXPECT_EQ(list[399999], QString());
+    EXPECT_EQ(list.LineBreak(399999), "\r\n");
+    list.LoadFromFile("data/nul.tst");
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.LineBytes(0), QByteArray(256 * 1024, 'a'));
+}
+
+// Files that hold more than they report, or less, as under /proc and /sys: what
+// is there is read, whatever the size said.
+TEST(TStringsTest, LoadFromFileReadsWhatTheFileHoldsNotWhatItsSizeSays) {
+    int read = 0;
+    for (const QString path : {QStringLiteral("/proc/version"),
+                               QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray held = file.readAll();
+        if (held.isEmpty() || held.size() == file.size())
+            continue;
+        TStrings list;
+        list.LoadFromFile(path);
+        EXPECT_EQ(LinesOf(list), LinesOf(Loaded(held))) << path.toStdString();
+        ++read;
+    }
+    if (read == 0)
+        GTEST_SKIP() << "no file here reports a size other than what it holds";
 }
 
 TEST(TStringsTest, FileExistsCountsAFolderAsMissing) {
