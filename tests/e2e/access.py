@@ -130,11 +130,11 @@ class Program:
             lambda: next((n for n in walk(self.app) if n.getRoleName() == "frame"), None),
         )
         # A desktop gives a new window the focus; with no window manager, do it here.
-        window = subprocess.run(
+        self.window = subprocess.run(
             ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
             check=True, capture_output=True, text=True,
         ).stdout.split()[0]
-        xdotool("windowfocus", "--sync", window)
+        xdotool("windowfocus", "--sync", self.window)
 
     def stop(self):
         if self.process.poll() is None:
@@ -344,6 +344,8 @@ def help_boxes(program, how):
         xdotool("key", key)
         wait_for(f"the box «{item}» closed by {key}", lambda: not any(
             n.getRoleName() in ("dialog", "alert") and showing(n) for n in walk(program.app)))
+    # With no window manager, nothing gives the window the focus back.
+    xdotool("windowfocus", "--sync", program.window)
     program.check_layer("catalogue")
 
 

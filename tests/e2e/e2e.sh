@@ -397,12 +397,12 @@ verdict_in_front() {
 # Opens "Тесты" and sets the popup's screen rectangle pop_x pop_y pop_w pop_h.
 pop_x=0 pop_y=0 pop_w=0 pop_h=0
 open_tests_menu() {
-    # The menu's title is the only dark text in the menu bar.
+    # The menu titles are the only dark text in the menu bar; "Тесты" comes first.
     snap
     measure 0 $((-menu_h)) $client_w "$menu_h"
     local first=${dark_bands%% *}
     [ -n "$first" ] || fail "no menu title in the menu bar"
-    click $(((dark_x0 + dark_x1) / 2)) $((-menu_h + (${first%%:*} + ${first##*:}) / 2))
+    click $((dark_x0 + 10)) $((-menu_h + (${first%%:*} + ${first##*:}) / 2))
     # shellcheck disable=SC2034 # set by getwindowgeometry, unused
     local deadline=$((SECONDS + patience)) w X Y WIDTH HEIGHT SCREEN WINDOW
     while :; do
@@ -553,7 +553,7 @@ answer_all() {
     for a in "${picks[@]}"; do
         wait_until "question $((n + 1)) of title $t" \
             answers_lit any "${answers_shown[t]}" "${lines[n]}"
-        click "$(answer_x)" "$(answer_y "$a")"
+        click_answer "$a"
         n=$((n + 1))
     done
 }
