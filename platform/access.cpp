@@ -307,6 +307,13 @@ private:
                        : whole.QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset,
                                                                       endOffset);
         }
+        // Qt's own search for a word or sentence at or after the very end never ends.
+        const bool items =
+            boundary == QAccessible::WordBoundary || boundary == QAccessible::SentenceBoundary;
+        if (offset == length && side >= 0 && items) {
+            *startOffset = *endOffset = length;
+            return {};
+        }
         const auto [start, around] = text_.Around(offset);
         const Stretch stretch(around);
         const int at = int(offset - start);
