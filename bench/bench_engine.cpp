@@ -12,6 +12,7 @@
 #include "bench/floor.h"
 #include "platform/processinfo.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -234,6 +235,53 @@ void ShowVerdict(benchmark::State& state, const char* name, QByteArray (*make)()
     state.counters["peak_rise_MB"] = double(riseKb) / 1024;
 }
 
+// What a screen reader asks of the verdict view, with accessibility on: the
+// length, eighty characters from the middle, and the line there. The first length
+// is timed apart: it counts the text once, and later queries keep that count.
+void ReadVerdictAloud(benchmark::State& state, const char* name, QByteArray (*make)()) {
+    UseAsTheTest(PrepareBytes(QString::fromUtf8(name) + ".tst", make));
+    QAccessible::setActive(true);
+    DispatchEvent([] { form->Label1Click(form->Label1); });
+    DispatchEvent([] { form->lbOneClick(form->lbOne); });
+    form->repaint();
+    QCoreApplication::processEvents();
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(form->Memo)->textInterface();
+    ResetPeakMemory();
+    int64_t baseKb = StatusKb("VmHWM");
+    auto at = std::chrono::steady_clock::now();
+    const int length = text->characterCount();
+    const double first = Since(at);
+    int64_t firstRiseKb = StatusKb("VmHWM") - baseKb;
+    double count = 0, stretch = 0, line = 0;
+    int64_t riseKb = 0;
+    for (auto _ : state) {
+        ResetPeakMemory();
+        baseKb = StatusKb("VmHWM");
+        at = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(text->characterCount());
+        count += Since(at);
+        at = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(text->text(length / 2, length / 2 + 80));
+        stretch += Since(at);
+        int start = 0, end = 0;
+        at = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            text->textAtOffset(length / 2, QAccessible::LineBoundary, &start, &end));
+        line += Since(at);
+        riseKb = std::max(riseKb, StatusKb("VmHWM") - baseKb);
+    }
+    QAccessible::setActive(false);
+    const double runs = double(state.iterations());
+    state.counters["chars"] = double(length);
+    state.counters["first_count_ms"] = first * 1e3;
+    state.counters["first_rise_MB"] = double(firstRiseKb) / 1024;
+    state.counters["count_us"] = count * 1e6 / runs;
+    state.counters["text80_us"] = stretch * 1e6 / runs;
+    state.counters["line_us"] = line * 1e6 / runs;
+    state.counters["query_rise_MB"] = double(riseKb) / 1024;
+}
+
 // Resident memory at start-up, showing the longest verdict, and after going back
 // to the catalogue and running a small test: what the longest verdict leaves behind.
 void MemoryAfterReturning(benchmark::State& state) {
@@ -451,6 +499,12 @@ int main(int argc, char** argv) {
     show("verdict_1M", LongVerdict<1000000>, false);
     show("verdict_longest", LongVerdict<0>, false);
     show("million_separators", MillionSeparators, true);
+    for (const auto& [name, make] : {std::pair{"verdict_1M", LongVerdict<1000000>},
+                                     std::pair{"verdict_longest", LongVerdict<0>}})
+        benchmark::RegisterBenchmark((std::string("ReadAloud/") + name).c_str(), ReadVerdictAloud,
+                                     name, make)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     benchmark::RegisterBenchmark("MemoryAfterReturning", MemoryAfterReturning)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

@@ -306,13 +306,19 @@ void CheckTotals(const Scores& scores, int answerCount, int64_t firstQuestion,
         return;
     const ReachableTotals totals = ComputeTotals(scores);
     const ResultBlock& last = blocks.back();
+    // A threshold line holds 32 bits: past that, only smaller scores can help.
+    constexpr int64_t largestThreshold = std::numeric_limits<int32_t>::max();
     if (last.valid && totals.max >= last.threshold)
         findings.Error(
             last.line,
             QStringLiteral("последний порог %1 не больше наибольшей суммы %2")
                 .arg(last.threshold)
                 .arg(totals.max),
-            QStringLiteral("поставьте последним порогом %1 или больше").arg(totals.max + 1));
+            totals.max < largestThreshold
+                ? QStringLiteral("поставьте последним порогом %1 или больше").arg(totals.max + 1)
+                : QStringLiteral("порог больше %1 записать нельзя: уменьшите баллы ответов, "
+                                 "чтобы наибольшая сумма была меньше %1")
+                      .arg(largestThreshold));
     const std::vector<Range> ranges = ChosenRanges(blocks);
     for (size_t b = 0; b < blocks.size(); ++b) {
         const Range range = ranges[b];

@@ -15,6 +15,7 @@ int32_t ScoreOne = 0;
 int32_t ScoreTwo = 0;
 int32_t ScoreThree = 0;
 bool ResultFound = false;
+std::vector<int32_t> ChosenScores;
 
 // Every step below may throw EConvertError from a number line; what was done
 // before the failing step stands, and the handler that called it ends there.
@@ -42,6 +43,7 @@ void TForm1::NewTest() {
     lbThree->setVisible(AnswerCount == 3);
     QuestIndex = 0;
     TotalScore = 0;
+    ChosenScores.clear();
     ReadQuest();
     pnTest->raise();
 }
@@ -49,6 +51,7 @@ void TForm1::NewTest() {
 void TForm1::ReadQuest() {
     const int64_t first = QuestionLine(AnswerCount, QuestIndex);
     const TStrings& lines = Memo->Lines;
+    ShowProgress();
     lbQuest->SetCaption(lines[first]);
     lbOne->SetCaption(lines[first + 1]);
     ScoreOne = StrToInt(lines[first + 2]);
@@ -67,6 +70,7 @@ void TForm1::ReadQuest() {
 
 void TForm1::AnswerQuest(int32_t Score) {
     TotalScore += Score;
+    ChosenScores.push_back(Score);
     ++QuestIndex;
     if (QuestIndex < QuestCount)
         ReadQuest();
@@ -74,11 +78,23 @@ void TForm1::AnswerQuest(int32_t Score) {
         TestResult();
 }
 
+// The question comes again from the lines still loaded; its numbers were read once
+// already, so this cannot fail.
+void TForm1::UndoAnswer() {
+    if (QuestIndex <= 0 || ChosenScores.empty())
+        return;
+    TotalScore -= ChosenScores.back();
+    ChosenScores.pop_back();
+    --QuestIndex;
+    ReadQuest();
+}
+
 void TForm1::TestResult() {
     Memo->setEnabled(false);
     ScoreOne = 0;
     ScoreTwo = 0;
     ScoreThree = 0;
+    ChosenScores = {};
     // Header, questions and spacer go in one step: the same as deleting line 0 n times.
     const int64_t n = QuestionLine(AnswerCount, QuestCount) + 1;
     if (n > 0)

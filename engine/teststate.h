@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // The state of the test run, shared by the window's handlers.
 
@@ -17,5 +18,7 @@ extern int64_t TotalScore;
 extern int32_t ScoreOne;
 extern int32_t ScoreTwo;
 extern int32_t ScoreThree;
+// The scores of the answers chosen so far, the last on top, so they can be taken back.
+extern std::vector<int32_t> ChosenScores;
 // Set once the verdict walk has left only the verdict lines.
 extern bool ResultFound;

@@ -13,6 +13,11 @@ class QWidget;
 // Registers the descriptions with Qt; the application object calls it once.
 void InstallAccessibility();
 
+// Whether assistive technology (a screen reader) is listening. Tests on a platform
+// with no accessibility bridge (offscreen) may declare it listening.
+bool AssistiveTechnologyActive();
+void AssumeAssistiveTechnology(bool listening);
+
 // Tells assistive technology that front now covers previous (either may be null).
 void AnnounceFrontControl(QWidget* previous, QWidget* front);
 

@@ -250,6 +250,7 @@ void TMemo::SetSelection(const Position& anchor, const Position& cursor) {
 }
 
 void TMemo::TextChanged() {
+    ++textVersion_;
     anchor_ = cursor_ = Position();
     selecting_ = false;
     Relayout();

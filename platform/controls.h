@@ -106,6 +106,8 @@ public:
     // The whole text: every line whole, joined by line feeds. It is built on each
     // call and costs the text's size, so it is for copying and screen readers.
     QString Text() const;
+    // Goes up with every change of the text, so what was counted of it can be kept.
+    uint64_t TextVersion() const { return textVersion_; }
     QString SelectedText() const;
     void SelectAll();
     // Puts the selected text on the clipboard; nothing when none is selected.
@@ -159,6 +161,7 @@ private:
     Position anchor_;
     Position cursor_;
     bool selecting_ = false;
+    uint64_t textVersion_ = 0;
 };
 
 // A menu command.

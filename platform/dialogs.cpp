@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -163,6 +164,14 @@ BoxPresenter SetBoxPresenter(BoxPresenter presenter) {
 
 void ShowMessage(const QString& text) {
     Presenter()({Caption(), text, QMessageBox::NoIcon});
+}
+
+// Shown once the command that asked for it has returned: a screen reader that chose
+// the command gets its answer before the modal box runs a loop of its own.
+void ShowTextBox(const QString& caption, const QString& text) {
+    QTimer::singleShot(0, qApp, [caption, text] {
+        DispatchEvent([&] { Presenter()({caption, text, QMessageBox::NoIcon}); });
+    });
 }
 
 void ShowErrorBox(const QString& message) {

@@ -41,6 +41,10 @@ BoxPresenter SetBoxPresenter(BoxPresenter presenter);
 // A modal box with the application title as caption, no icon, and one OK button.
 void ShowMessage(const QString& text);
 
+// A modal box with this caption, no icon and one OK button, for texts the user asks
+// for; shown once the current event has been handled.
+void ShowTextBox(const QString& caption, const QString& text);
+
 // The error box of the application's exception handler: the title as caption, a
 // stop icon, and the message with "." appended when its last character sorts after ".".
 void ShowErrorBox(const QString& message);

@@ -10,6 +10,7 @@ class QWidget;
 // Fixed colours by their usual names.
 inline const QColor clBlack{0, 0, 0};
 inline const QColor clBlue{0, 0, 255};
+inline const QColor clGray{128, 128, 128};
 inline const QColor clGreen{0, 128, 0};
 inline const QColor clLime{0, 255, 0};
 inline const QColor clSilver{192, 192, 192};

@@ -3,7 +3,7 @@
 # Takes the README's pictures of the three views from the real program, run on
 # a private X server over the shipped tests in data/:
 #   docs/catalogue.png  the list of tests
-#   docs/question.png   a question of the first test, the pointer on an answer
+#   docs/question.png   the second question of the first test, the pointer on an answer
 #   docs/verdict.png    that test's verdict
 # Usage: scripts/screenshots.sh [PROGRAM]
 # Without PROGRAM it builds build/release first. Needs xvfb, xdotool and
@@ -76,18 +76,23 @@ xdotool mousemove 0 0
 wait_for "#0000FF"
 save catalogue.png
 
-# Yellow question; the pointer lights the second answer lime.
+# The second question, so that the step back shows beside the grey progress;
+# the pointer lights the second answer lime.
 click "${first_title[@]}"
+wait_for "#FFFF00"
+click "${answer_one[@]}"
 xdotool mousemove $((cx + answer_two[0])) $((cy + answer_two[1]))
-wait_for "#FFFF00 #00FF00"
+wait_for "#FFFF00 #00FF00 #808080"
+sleep 0.5
+grab "$tmp/shot.png"
 save question.png
 
-# Answer every question of the first test with its first answer.
+# Answer every other question of the first test with its first answer.
 questions=$(head -n 1 data/exin.tst | tr -dc 0-9)
 [ -n "$questions" ] || die "data/exin.tst does not start with its number of questions"
 xdotool mousemove $((cx + answer_one[0])) $((cy + answer_one[1]))
 # Apart by more than the double-click interval: a double-click answers once.
-for _ in $(seq "$questions"); do
+for _ in $(seq $((questions - 1))); do
     xdotool click 1
     sleep 0.5
 done

@@ -662,4 +662,146 @@ TEST_F(AccessibilityTest, TheFocusFollowsEachStepOfATest) {
     }
 }
 
+// Qt's own answers over the whole text, as the view gave them when it built the
+// whole text for every query.
+class WholeText : public QAccessibleTextInterface {
+public:
+    explicit WholeText(QString text) : text_(std::move(text)) {}
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        return text_.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(text_.size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    QString text_;
+};
+
+// A verdict of many lines, longer than the stretch the view counts at a time:
+// empty lines, sentences, long lines; in either encoding.
+QStringList LongVerdict() {
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 7 == 3)
+            lines << QString();
+        else if (i % 11 == 5)
+            lines << QStringLiteral("Длинная строка %1: первое предложение. Второе, с запятой! "
+                                    "Третье?")
+                         .arg(i);
+        else
+            lines << QStringLiteral("Строка %1").arg(i);
+    }
+    return lines;
+}
+
+class VerdictTextTest : public KeyFormTest, public testing::WithParamInterface<bool> {
+protected:
+    // Plays a one-question test whose verdict is these lines; UTF-8 with a
+    // byte-order mark and characters beyond 16 bits, or Windows-1251.
+    void ShowVerdict(QStringList verdict) {
+        QStringList lines = TestLines({kTwo}, QStringList{"100"} + verdict);
+        if (GetParam()) {
+            for (QString& line : lines)
+                line.replace(QStringLiteral("Второе"), QStringLiteral("Второе 😀"));
+            QByteArray bytes("\xEF\xBB\xBF");
+            for (const QString& line : lines)
+                bytes += line.toUtf8() + "\r\n";
+            folder.Write(QStringLiteral("exin.tst"), bytes);
+        } else {
+            folder.WriteLines(QStringLiteral("exin.tst"), lines);
+        }
+        form.N5->trigger();
+        Click(form.Label1);
+        Click(form.lbOne);
+        ASSERT_EQ(FrontLayer(), Layer::Verdict);
+    }
+};
+
+TEST_P(VerdictTextTest, AnswersEveryQueryAsTheWholeTextWould) {
+    ShowVerdict(LongVerdict());
+    QAccessibleTextInterface* view =
+        QAccessible::queryAccessibleInterface(form.Memo)->textInterface();
+    const WholeText whole(form.Memo->toPlainText());
+    ASSERT_EQ(view->characterCount(), whole.characterCount());
+    const int length = whole.characterCount();
+    const QString text = form.Memo->toPlainText();
+    // The text's ends, a sample across it, and the edges of the lines about an
+    // empty line and about the end of the first stretch counted.
+    std::vector<int> offsets{0, 1, length - 1, length, length + 1};
+    for (int i = 0; i < length; i += 53)
+        offsets.push_back(i);
+    for (int line : {2, 3, 4, 254, 255, 256, 257, 298}) {
+        int at = 0;
+        for (int n = 0; n < line; ++n)
+            at = text.indexOf(u'\n', at) + 1;
+        offsets.insert(offsets.end(), {at - 1, at, at + 1});
+    }
+    for (int offset : offsets) {
+        for (int end : {offset, offset + 1, offset + 300, length})
+            ASSERT_EQ(view->text(offset, end),
+                      whole.text(qBound(0, offset, length), end > length ? length : end))
+                << offset << ".." << end;
+        for (auto boundary :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::ParagraphBoundary, QAccessible::LineBoundary}) {
+            int s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+            if (offset == length && boundary != QAccessible::CharBoundary &&
+                boundary != QAccessible::LineBoundary &&
+                boundary != QAccessible::ParagraphBoundary) {
+                // Qt's own answer never comes: the view says nothing lies there.
+                EXPECT_EQ(view->textAtOffset(offset, boundary, &s1, &e1), QString());
+                EXPECT_EQ(view->textAfterOffset(offset, boundary, &s1, &e1), QString());
+                continue;
+            }
+            ASSERT_EQ(view->textAtOffset(offset, boundary, &s1, &e1),
+                      whole.textAtOffset(offset, boundary, &s2, &e2))
+                << "at " << offset << " boundary " << boundary;
+            ASSERT_EQ(std::pair(s1, e1), std::pair(s2, e2)) << "at " << offset;
+            ASSERT_EQ(view->textBeforeOffset(offset, boundary, &s1, &e1),
+                      whole.textBeforeOffset(offset, boundary, &s2, &e2))
+                << "before " << offset << " boundary " << boundary;
+            ASSERT_EQ(std::pair(s1, e1), std::pair(s2, e2)) << "before " << offset;
+            ASSERT_EQ(view->textAfterOffset(offset, boundary, &s1, &e1),
+                      whole.textAfterOffset(offset, boundary, &s2, &e2))
+                << "after " << offset << " boundary " << boundary;
+            ASSERT_EQ(std::pair(s1, e1), std::pair(s2, e2)) << "after " << offset;
+        }
+    }
+}
+
+TEST_P(VerdictTextTest, ACountKeptIsRenewedWithTheNextVerdict) {
+    ShowVerdict(LongVerdict());
+    QAccessibleTextInterface* view =
+        QAccessible::queryAccessibleInterface(form.Memo)->textInterface();
+    ASSERT_EQ(view->characterCount(), form.Memo->toPlainText().size());
+    ShowVerdict({QStringLiteral("Коротко."), QStringLiteral("Всё.")});
+    view = QAccessible::queryAccessibleInterface(form.Memo)->textInterface();
+    EXPECT_EQ(view->characterCount(), 13);
+    EXPECT_EQ(view->text(0, 100), QStringLiteral("Коротко.\nВсё."));
+    int start = 0, end = 0;
+    EXPECT_EQ(view->textAtOffset(10, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("Всё."));
+    EXPECT_EQ(std::pair(start, end), std::pair(9, 13));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, VerdictTextTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Utf8" : "Windows1251");
+                         });
+
 } // namespace

@@ -2,6 +2,8 @@
 #include "ui/testmain.h"
 
 #include "engine/teststate.h"
+#include "platform/access.h"
+#include "platform/dialogs.h"
 #include "platform/graphics.h"
 
 #include <QApplication>
@@ -15,6 +17,13 @@ namespace {
 constexpr int ClientWidth = 330;
 constexpr int ClientHeight = 299;
 constexpr int TitleLeft = 53;
+// The strip below the answers, which end at 227.
+constexpr int StripTop = 255;
+constexpr int StripHeight = 16;
+
+// One sentence wherever the program introduces itself, the verdicts excepted.
+const char* const Caution = "Эти тесты помогают взглянуть на себя со стороны, но не ставят "
+                            "диагноз и не заменяют консультацию психолога.";
 
 // Binds a handler method to a control's event.
 template <class Event, class... Args> Event Bind(TForm1* form, void (TForm1::*handler)(Args...)) {
@@ -38,7 +47,8 @@ TForm1::TForm1() : TForm(ClientWidth, ClientHeight) {
     OnKeyDown = Bind<TKeyEvent>(this, &TForm1::FormKeyDown);
     setAccessibleDescription(
         QStringLiteral("Стрелки выбирают тест или ответ, Enter или пробел выбирают его, цифры "
-                       "1, 2, 3 отвечают сразу, Escape открывает список тестов."));
+                       "1, 2, 3 отвечают сразу, Backspace возвращает к прошлому вопросу, Escape "
+                       "открывает список тестов, F1 показывает все клавиши."));
 }
 
 void TForm1::CreateMenu() {
@@ -53,6 +63,14 @@ void TForm1::CreateMenu() {
     N4 = new TMenuItem(QStringLiteral("Выход"), this);
     N4->OnClick = Bind<TNotifyEvent>(this, &TForm1::N4Click);
     N1->addAction(N4);
+    N2 = MainMenu1->addMenu(QStringLiteral("Справка"));
+    N3 = new TMenuItem(QStringLiteral("Клавиши"), this);
+    N3->setShortcut(Qt::Key_F1);
+    N3->OnClick = Bind<TNotifyEvent>(this, &TForm1::N3Click);
+    N2->addAction(N3);
+    N7 = new TMenuItem(QStringLiteral("О программе"), this);
+    N7->OnClick = Bind<TNotifyEvent>(this, &TForm1::N7Click);
+    N2->addAction(N7);
 }
 
 void TForm1::CreateMemo() {
@@ -87,6 +105,40 @@ void TForm1::CreateQuestionPanel() {
     lbThree = AddQuestionLabel({16, 186, 293, 41}, QStringLiteral("lbThree"), clSilver);
     lbThree->OnClick = Bind<TNotifyEvent>(this, &TForm1::lbThreeClick);
     lbThree->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::lbThreeMouseMove);
+    CreateProgressStrip();
+}
+
+// Quiet grey, small and plain, so neither reads as an answer. The progress takes no
+// mouse events: over it the mouse is over the bare panel, as it was before.
+void TForm1::CreateProgressStrip() {
+    lbProgress = new TLabel(pnTest, QStringLiteral("lbProgress"));
+    lbProgress->setGeometry(0, StripTop, ClientWidth, StripHeight);
+    lbProgress->setFont(SansSerifFont(11));
+    SetFontColor(*lbProgress, clGray);
+    lbProgress->SetAlignment(Qt::AlignCenter);
+    lbProgress->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lbBack = new TLabel(pnTest, QStringLiteral("← Назад"));
+    lbBack->move(16, StripTop);
+    lbBack->setFont(SansSerifFont(11));
+    SetFontColor(*lbBack, clGray);
+    lbBack->setCursor(Qt::PointingHandCursor);
+    lbBack->SetAutoSize(true);
+    lbBack->OnClick = Bind<TNotifyEvent>(this, &TForm1::lbBackClick);
+    lbBack->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::lbBackMouseMove);
+    lbBack->OnMouseLeave = Bind<TNotifyEvent>(this, &TForm1::lbBackMouseLeave);
+    lbBack->hide();
+}
+
+void TForm1::ShowProgress() {
+    const QString progress =
+        QStringLiteral("Вопрос %1 из %2").arg(int64_t(QuestIndex) + 1).arg(QuestCount);
+    lbProgress->SetCaption(progress);
+    // Read with the question, whichever of the two takes the focus.
+    lbQuest->setAccessibleDescription(progress);
+    pnTest->setAccessibleDescription(progress);
+    if (QuestIndex <= 0)
+        SetFontStyle(*lbBack, 0);
+    lbBack->setVisible(QuestIndex > 0);
 }
 
 TLabel* TForm1::AddQuestionLabel(const QRect& geometry, const QString& name, const QColor& color) {
@@ -230,6 +282,20 @@ void TForm1::pnTestMouseMove(TObject*, int, int) {
     HighlightAnswer(nullptr);
 }
 
+void TForm1::lbBackClick(TObject*) {
+    UndoAnswer();
+}
+
+// The step back is not an answer: the answers dim as over the bare panel.
+void TForm1::lbBackMouseMove(TObject* Sender, int X, int Y) {
+    pnTestMouseMove(Sender, X, Y);
+    SetFontStyle(*lbBack, fsUnderline);
+}
+
+void TForm1::lbBackMouseLeave(TObject*) {
+    SetFontStyle(*lbBack, 0);
+}
+
 void TForm1::N5Click(TObject*) {
     pnMenu->show();
     pnMenu->raise();
@@ -237,6 +303,38 @@ void TForm1::N5Click(TObject*) {
 
 void TForm1::N4Click(TObject*) {
     Close();
+}
+
+void TForm1::N3Click(TObject*) {
+    ShowTextBox(QStringLiteral("Клавиши"),
+                QStringLiteral(
+                    "Мышью: щёлкните название теста в списке, затем щёлкайте ответы. «← Назад» "
+                    "под ответами возвращает к прошлому вопросу, чтобы ответить на него заново.\n"
+                    "\n"
+                    "Одними клавишами:\n"
+                    "В списке тестов: ↓ и ↑ (или Tab и Shift+Tab) выбирают тест, Enter или пробел "
+                    "начинают его; цифры 1…9 и 0 сразу начинают тест с этим номером в списке.\n"
+                    "На вопросе: 1, 2, 3 выбирают ответ; ↓ и ↑ (или Tab и Shift+Tab) "
+                    "подсвечивают ответ, Enter или пробел выбирают подсвеченный; Backspace "
+                    "возвращает к прошлому вопросу.\n"
+                    "Везде: Escape открывает список тестов, F1 показывает эту справку.\n"
+                    "\n"
+                    "С программой экранного доступа первое нажатие Enter или пробела на вопросе "
+                    "переходит к подсвеченному ответу, чтобы его было слышно, второе выбирает "
+                    "его.\n"
+                    "Enter или Escape закрывают это окно."));
+}
+
+void TForm1::N7Click(TObject*) {
+    ShowTextBox(QStringLiteral("О программе"),
+                QStringLiteral("Психологические тесты\n"
+                               "Версия " PSYTESTS_VERSION "\n"
+                               "\n"
+                               "Десять коротких тестов для самопроверки.\n") +
+                    QString::fromUtf8(Caution) +
+                    QStringLiteral("\n\n"
+                                   "Лицензия MIT.\n"
+                                   "© 2026 Разработчики psytests."));
 }
 
 namespace {
@@ -312,6 +410,12 @@ void TForm1::CatalogueKeyDown(int& Key, bool Repeat) {
 }
 
 void TForm1::QuestionKeyDown(int& Key, bool Repeat) {
+    if (Key == Qt::Key_Backspace) {
+        Key = 0;
+        if (!Repeat && !lbBack->isHidden())
+            lbBack->Click();
+        return;
+    }
     const int step = StepOf(Key);
     const int digit = DigitIndex(Key);
     const bool answerKey = digit >= 0 && digit < 3;
@@ -322,8 +426,11 @@ void TForm1::QuestionKeyDown(int& Key, bool Repeat) {
         MoveAnswerHighlight(step);
     } else if (!Repeat) {
         TLabel* answer = answerKey ? std::array{lbOne, lbTwo, lbThree}[digit] : LitAnswer();
+        const bool onQuestion = focusWidget() == lbQuest || focusWidget() == pnTest;
         if (!answer)
             MoveAnswerHighlight(1);
+        else if (!answerKey && onQuestion && AssistiveTechnologyActive())
+            answer->setFocus(Qt::OtherFocusReason); // read out before it can be chosen
         else if (!answer->isHidden())
             answer->Click();
     }

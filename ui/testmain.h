@@ -26,6 +26,9 @@ public:
     TLabel* lbOne;
     TLabel* lbTwo;
     TLabel* lbThree;
+    // Below the answers: how far the test has gone, and a step back.
+    TLabel* lbProgress;
+    TLabel* lbBack;
 
     TLabel* Label1;
     TLabel* Label2;
@@ -43,6 +46,9 @@ public:
     TMenuItem* N5;
     QAction* N6;
     TMenuItem* N4;
+    QMenu* N2;
+    TMenuItem* N3;
+    TMenuItem* N7;
 
     // Catalogue: each title starts its test.
     void Label1Click(TObject* Sender);
@@ -68,22 +74,33 @@ public:
     void lbTwoMouseMove(TObject* Sender, int X, int Y);
     void lbThreeMouseMove(TObject* Sender, int X, int Y);
     void pnTestMouseMove(TObject* Sender, int X, int Y);
+    void lbBackClick(TObject* Sender);
+    void lbBackMouseMove(TObject* Sender, int X, int Y);
+    void lbBackMouseLeave(TObject* Sender);
 
     // Menu.
     void N5Click(TObject* Sender);
     void N4Click(TObject* Sender);
+    // Help: the keys, and what the program is.
+    void N3Click(TObject* Sender);
+    void N7Click(TObject* Sender);
 
     // Keys run what clicks and mouse moves run: on the catalogue, arrows and Tab
     // move the underline, Enter or Space starts the underlined test, 1…9 and 0
     // start a test directly; on a question, arrows and Tab move the lime
     // highlight, Enter or Space choose the lit answer, 1, 2, 3 choose directly;
-    // Escape goes back to the catalogue. A held key starts or answers once.
+    // Backspace takes back the last answer; Escape goes back to the catalogue. A
+    // held key starts, answers or goes back once.
     void FormKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers Shift, bool Repeat);
 
     // The test run, over the test loaded into Memo->Lines.
     void NewTest();
     void ReadQuest();
     void AnswerQuest(int32_t Score);
+    // Takes back the last answer and shows its question again; nothing on the first.
+    void UndoAnswer();
+    // The progress and the step back for the question QuestIndex.
+    void ShowProgress();
     void TestResult();
     void SelectResult();
 
@@ -92,6 +109,7 @@ private:
     void CreateCatalogue();
     void CreateQuestionPanel();
     void CreateMemo();
+    void CreateProgressStrip();
     TLabel* AddTitle(int top, const QString& caption, void (TForm1::*click)(TObject*));
     TLabel* AddQuestionLabel(const QRect& geometry, const QString& name, const QColor& color);
     void HighlightAnswer(TLabel* answer);

@@ -27,12 +27,16 @@ MORE = "ИТОГ БОЛЬШЕ\n\nИТОГ БОЛЬШЕ\n\nИТОГ БОЛЬШЕ\
 
 # Title, the answers chosen (1-based), the verdict. The fixtures in data/ score
 # the answers of exin.tst 0, 1, 2 and those of dosug.tst 1, 0.
+BACK = "← Назад"
+
+# "B" takes back the last answer: by its action, by a click, or by Backspace.
 CASES = [
     (1, [1, 1], LOW),  # total 0
     (1, [2, 3], MIDDLE),  # total 3
     (1, [3, 3], HIGH),  # total 4
     (2, [2, 2, 2], ZERO),  # total 0
     (2, [2, 1, 2], MORE),  # total 1, the threshold
+    (2, [1, "B", 2, 1, "B", "B", 2, 2, 2], ZERO),  # answers taken back do not count
 ]
 
 
@@ -126,11 +130,11 @@ class Program:
             lambda: next((n for n in walk(self.app) if n.getRoleName() == "frame"), None),
         )
         # A desktop gives a new window the focus; with no window manager, do it here.
-        window = subprocess.run(
+        self.window = subprocess.run(
             ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
             check=True, capture_output=True, text=True,
         ).stdout.split()[0]
-        xdotool("windowfocus", "--sync", window)
+        xdotool("windowfocus", "--sync", self.window)
 
     def stop(self):
         if self.process.poll() is None:
@@ -166,7 +170,14 @@ class Program:
         panel = self.first(role="panel", shown=True)
         if panel is None:
             return []
-        return [n for n in walk(panel) if n.getRoleName() == "push button" and showing(n)]
+        return [
+            n
+            for n in walk(panel)
+            if n.getRoleName() == "push button" and showing(n) and n.name != BACK
+        ]
+
+    def back(self):
+        return self.first(role="push button", name=BACK, shown=True)
 
     def verdict(self):
         """The verdict view's text once it is in front, or None."""
@@ -224,8 +235,10 @@ def next_question(program, before):
 lit = None
 
 
-def choose_by_keys(pick, shown):
-    """Digits on every other answer, arrows and Return on the others."""
+def choose_by_keys(program, pick, shown):
+    """Digits on every other answer, arrows and Return on the others. With the
+    question in focus, a first Return only takes the focus to the lit answer, so
+    that it is read out before it can be chosen."""
     global lit
     choose_by_keys.count = getattr(choose_by_keys, "count", 0) + 1
     if choose_by_keys.count % 2:
@@ -237,6 +250,13 @@ def choose_by_keys(pick, shown):
     while lit != pick:
         lit = 1 if lit is None else lit % shown + 1
         keys.append("Down")
+    if not keys:
+        before = program.question().name
+        xdotool("key", "Return")
+        answer = program.answers()[pick - 1]
+        wait_for("the lit answer in focus after Return", lambda: focused(answer))
+        if program.question() is None or program.question().name != before:
+            raise Failure("Return on the question chose the lit answer unheard")
     xdotool("key", "--delay", 80, *keys, "Return")
 
 
@@ -257,9 +277,24 @@ def take_test(program, how, number, picks):
         xdotool("key", "--delay", 80, *keys)
     question = wait_for("the first question", lambda: program.question())
     program.check_layer("question")
+    if not question.description.startswith("Вопрос 1 из "):
+        raise Failure(f"the question's description tells no progress: {question.description!r}")
     name = question.name
     for pick in picks:
         answers = program.answers()
+        if pick == "B":
+            back = program.back()
+            if back is None:
+                raise Failure("no «← Назад» on the bus after an answer")
+            if how == "actions":
+                press(back)
+            elif how == "mouse":
+                time.sleep(DOUBLE_CLICK_PAUSE)
+                xdotool("mousemove", *centre(back), "click", 1)
+            else:
+                xdotool("key", "BackSpace")
+            name = next_question(program, name)
+            continue
         if pick > len(answers):
             raise Failure(f"answer {pick} asked for; the bus shows {len(answers)} answers")
         if how == "actions":
@@ -270,7 +305,7 @@ def take_test(program, how, number, picks):
             time.sleep(DOUBLE_CLICK_PAUSE)
             xdotool("mousemove", *centre(answers[pick - 1]), "click", 1)
         else:
-            choose_by_keys(pick, len(answers))
+            choose_by_keys(program, pick, len(answers))
         name = next_question(program, name)
     view, text = wait_for("the verdict", program.verdict)
     program.check_layer("verdict")
@@ -293,7 +328,30 @@ def back_to_catalogue(program, how):
     wait_for("the catalogue", lambda: program.first(role="push button", name=TITLES[1], shown=True))
 
 
+def help_boxes(program, how):
+    """Each help box is read out as it opens and closes with Enter or Escape."""
+    for item, words, key in (("Клавиши", "Backspace", "Return"),
+                             ("О программе", "не ставят диагноз", "Escape")):
+        take_events()
+        if how == "actions":
+            press(program.first(role="menu item", name=item))
+        else:
+            xdotool("key", "F1") if item == "Клавиши" else press(program.first(role="menu item", name=item))
+        box = wait_for(f"the box «{item}»", lambda: next(
+            (n for n in walk(program.app) if n.getRoleName() in ("dialog", "alert") and showing(n)
+             and any(words in (c.name or "") for c in walk(n))), None))
+        log(f"-- help: «{item}» read as {box.getRoleName()} '{box.name}'")
+        xdotool("key", key)
+        wait_for(f"the box «{item}» closed by {key}", lambda: not any(
+            n.getRoleName() in ("dialog", "alert") and showing(n) for n in walk(program.app)))
+    # With no window manager, nothing gives the window the focus back.
+    xdotool("windowfocus", "--sync", program.window)
+    program.check_layer("catalogue")
+
+
 def scenario_runs(program, how):
+    if how in ("actions", "keys"):
+        help_boxes(program, how)
     for i, (number, picks, expected) in enumerate(CASES):
         if i:
             back_to_catalogue(program, how)

@@ -3,7 +3,7 @@
 # Drives the real program on a private X server the way a user does, with
 # pointer and key events, and judges each step by the colours on the screen.
 # Usage: e2e.sh PROGRAM SCENARIO
-#   SCENARIO: layout | hover | verdicts | menu | boxes | doubleclick | wm | keys | files
+#   SCENARIO: layout | hover | verdicts | back | menu | boxes | doubleclick | wm | keys | files
 # With E2E_WINE=1 the program is a Windows build, run under Wine in a fresh
 # prefix inside the run's folder.
 # Exit status 0 passed, 1 failed, 77 a tool is missing (the test is skipped).
@@ -167,13 +167,15 @@ snap() {
 #   black_x0 black_y0 black_x1 black_y1, the bounding box of pure black;
 #   green_lines, the number of lines of lime text;
 #   yellow_h, the height of yellow text;
-#   dark_x0 dark_x1, dark_bands, the extent and lines of dark text.
+#   dark_x0 dark_x1, dark_bands, the extent and lines of dark text;
+#   grey, grey_x0 grey_x1: the count and extent of mid-grey pixels.
 # Bands are "top:bottom" of each run of rows holding such pixels, runs less than
 # a few rows apart joined, so accents and descenders stay with their line.
 total=0 lime=0 silver=0 yellow=0 blue=0 black=0 light=0
 blue_x0=0 blue_y0=0 blue_x1=0 blue_row=0 blue_bands=''
 black_x0=0 black_y0=0 black_x1=0 black_y1=0
 green_lines=0 yellow_h=0 dark_x0=0 dark_x1=0 dark_bands=''
+grey=0 grey_x0=0 grey_x1=0
 measure() {
     local out
     out=$(awk -v ox="$1" -v oy="$(($2 + menu_h))" -v w="$3" -v h="$4" -v W="$win_w" '
@@ -208,11 +210,17 @@ measure() {
                 isyellowish = r >= 100 && g >= 100 && b <= 60
                 isdark = r + g + b < 300
                 islight = r >= 200 && g >= 200 && b >= 200
+                isgrey = r == g && g == b && r >= 90 && r < 192
                 plain = !(islime || issilver || isyellow || isblue || isblack || isbluish ||
                           isgreen || isyellowish || isdark)
             }
             total++
             if (islight) light++
+            if (isgrey) {
+                grey++
+                if (gr_x0 == "" || x < gr_x0) gr_x0 = x
+                if (x > gr_x1) gr_x1 = x
+            }
             if (plain) next
             if (islime) lime++
             if (issilver) silver++
@@ -250,7 +258,8 @@ measure() {
             printf "black_x0=%d black_y0=%d black_x1=%d black_y1=%d ", bk_x0, bk_y0, bk_x1, bk_y1
             printf "green_lines=%d ", split(bands(green, 4), parts, " ")
             printf "yellow_h=%d ", ye_y0 == "" ? 0 : ye_y1 - ye_y0 + 1
-            printf "dark_x0=%d dark_x1=%d dark_bands=\"%s\"\n", dk_x0, dk_x1, bands(dark, 2)
+            printf "dark_x0=%d dark_x1=%d dark_bands=\"%s\" ", dk_x0, dk_x1, bands(dark, 2)
+            printf "grey=%d grey_x0=%d grey_x1=%d\n", grey, gr_x0, gr_x1
         }' "$tmp/pixels")
     eval "$out"
 }
@@ -377,12 +386,12 @@ verdict_in_front() {
 # Opens "Тесты" and sets the popup's screen rectangle pop_x pop_y pop_w pop_h.
 pop_x=0 pop_y=0 pop_w=0 pop_h=0
 open_tests_menu() {
-    # The menu's title is the only dark text in the menu bar.
+    # The menu titles are the only dark text in the menu bar; "Тесты" comes first.
     snap
     measure 0 $((-menu_h)) $client_w "$menu_h"
     local first=${dark_bands%% *}
     [ -n "$first" ] || fail "no menu title in the menu bar"
-    click $(((dark_x0 + dark_x1) / 2)) $((-menu_h + (${first%%:*} + ${first##*:}) / 2))
+    click $((dark_x0 + 10)) $((-menu_h + (${first%%:*} + ${first##*:}) / 2))
     # shellcheck disable=SC2034 # set by getwindowgeometry, unused
     local deadline=$((SECONDS + patience)) w X Y WIDTH HEIGHT SCREEN WINDOW
     while :; do
@@ -533,9 +542,7 @@ answer_all() {
     for a in "${picks[@]}"; do
         wait_until "question $((n + 1)) of title $t" \
             answers_lit any "${answers_shown[t]}" "${lines[n]}"
-        # Two clicks on one spot within the double-click time are one click.
-        [ "$n" -eq 0 ] || sleep 0.5
-        click "$(answer_x)" "$(answer_y "$a")"
+        click_answer "$a"
         n=$((n + 1))
     done
 }
@@ -566,6 +573,61 @@ scenario_verdicts() {
         # The view is filled just after it is shown: it must not change after that.
         stays "verdict of $lines line(s) (case $c)" verdict_in_front "$lines"
     done
+}
+
+# The strip under the answers: the grey progress in the middle, and with an
+# argument "back", the grey step back at its left too.
+readonly strip_top=227 back_x=30 back_y=263
+strip_shows() {
+    measure 0 $strip_top $client_w $((client_h - strip_top))
+    seen="grey $grey from x=$grey_x0 to $grey_x1"
+    [ "$grey" -gt 0 ] && [ "$grey_x1" -gt 165 ] || return 1
+    if [ "${1:-}" = back ]; then [ "$grey_x0" -lt 40 ]; else [ "$grey_x0" -gt 80 ]; fi
+}
+
+# Clicks answer 1..3, first waiting out the double-click time: the same spot
+# clicked again at once would be a double-click, which answers nothing.
+click_answer() {
+    sleep 0.5
+    click "$(answer_x)" "$(answer_y "$1")"
+}
+
+# Forwards, back twice and forwards again to the verdict: the answers taken back
+# no longer count. Title 2 scores Да 1 and Нет 0; a total of 0 is the one-line
+# verdict, any other the four-line one.
+scenario_back() {
+    step "title 2: the first question shows its progress and no way back"
+    click_title 2
+    wait_until "question 1" answers_lit any 2 1
+    wait_until "the progress alone under question 1" strip_shows
+
+    step "Да, Да: question 3, with the way back"
+    click_answer 1
+    wait_until "question 2" answers_lit any 2 2
+    click_answer 1
+    wait_until "question 3" answers_lit any 2 3
+    wait_until "the step back under question 3" strip_shows back
+
+    step "«← Назад» clicked: question 2"
+    sleep 0.5
+    click $back_x $back_y
+    wait_until "question 2 again" answers_lit any 2 2
+
+    step "Backspace: question 1, and no way back"
+    xdotool windowfocus --sync "$win"
+    xdotool key BackSpace
+    wait_until "question 1 again" answers_lit any 2 1
+    wait_until "the progress alone under question 1 again" strip_shows
+
+    step "Нет, Нет, Нет: the verdict of a total of 0"
+    local n
+    for n in 2 3; do
+        click_answer 2
+        wait_until "question $n after going back" answers_lit any 2 "$n"
+    done
+    click_answer 2
+    wait_until "the verdict of total 0" verdict_in_front 1
+    stays "the verdict of total 0" verdict_in_front 1
 }
 
 # Back to the catalogue in the middle of a test starts that test afresh, and
