@@ -248,16 +248,16 @@ void ReadVerdictAloud(benchmark::State& state, const char* name, QByteArray (*ma
     QAccessibleTextInterface* text =
         QAccessible::queryAccessibleInterface(form->Memo)->textInterface();
     ResetPeakMemory();
-    int64_t baseKb = StatusKb("VmHWM");
+    int64_t baseKb = PeakResidentMemoryKb();
     auto at = std::chrono::steady_clock::now();
     const int length = text->characterCount();
     const double first = Since(at);
-    int64_t firstRiseKb = StatusKb("VmHWM") - baseKb;
+    int64_t firstRiseKb = PeakResidentMemoryKb() - baseKb;
     double count = 0, stretch = 0, line = 0;
     int64_t riseKb = 0;
     for (auto _ : state) {
         ResetPeakMemory();
-        baseKb = StatusKb("VmHWM");
+        baseKb = PeakResidentMemoryKb();
         at = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(text->characterCount());
         count += Since(at);
@@ -269,7 +269,7 @@ void ReadVerdictAloud(benchmark::State& state, const char* name, QByteArray (*ma
         benchmark::DoNotOptimize(
             text->textAtOffset(length / 2, QAccessible::LineBoundary, &start, &end));
         line += Since(at);
-        riseKb = std::max(riseKb, StatusKb("VmHWM") - baseKb);
+        riseKb = std::max(riseKb, PeakResidentMemoryKb() - baseKb);
     }
     QAccessible::setActive(false);
     const double runs = double(state.iterations());
