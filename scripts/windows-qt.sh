@@ -72,7 +72,17 @@ fi
 scripts/deps.sh windows
 version=$(source_version)
 prefix=$(prefix_of "$version")
-if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
+# Qt's Russian texts are data, the same on every platform: Debian's own, where
+# the program and its tests look for them.
+add_translations() {
+    mkdir -p "$prefix/translations"
+    cp /usr/share/qt6/translations/qtbase_ru.qm "$prefix/translations/"
+}
+if [ -f "$prefix/.complete" ]; then
+    [ -f "$prefix/translations/qtbase_ru.qm" ] || add_translations
+    echo "$prefix"
+    exit 0
+fi
 ensure_source_entry
 
 # Beside the cache, keyed alike: a build cut short goes on where it stopped.
@@ -101,6 +111,7 @@ echo "Configured Qt $version for Windows in $((SECONDS - start)) s; building (ab
 nice cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" || { tail -50 "$work/build.log"; exit 1; }
 cmake --install "$work/build" >/dev/null
 x86_64-w64-mingw32-strip --strip-unneeded "$prefix"/bin/*.dll "$prefix"/plugins/*/*.dll
+add_translations
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "Built Qt $version for Windows in $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s."

@@ -56,7 +56,7 @@ xsession_stop() {
 xwin='' xrect='' cx=0 cy=0 xsession_shot=''
 
 xsession_window() {
-    local name=$1 client_h=$2 deadline=$((SECONDS + ${patience:-15}))
+    local name=$1 client_height=$2 deadline=$((SECONDS + ${patience:-15}))
     local X Y WIDTH HEIGHT SCREEN WINDOW
     until xwin=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1) &&
         [ -n "$xwin" ]; do
@@ -65,7 +65,7 @@ xsession_window() {
     done
     eval "$(xdotool getwindowgeometry --shell "$xwin")"
     xrect="${WIDTH}x${HEIGHT}+${X}+${Y}"
-    cx=$X cy=$((Y + HEIGHT - client_h))
+    cx=$X cy=$((Y + HEIGHT - client_height))
 }
 
 xsession_click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }

@@ -389,7 +389,8 @@ ToolRun RunTool(const QStringList& arguments) {
     tool.start(QStringLiteral(CHECK_TOOL), arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));
     // A Windows console program's lines end in CR LF.
-    const QString out = QString::fromUtf8(tool.readAllStandardOutput()).replace(u"\r\n", u"\n");
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput())
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return {tool.exitCode(), out.split(u'\n', Qt::SkipEmptyParts)};
 }
 

@@ -308,14 +308,14 @@ TEST(TStringsTest, LoadFromFileRefusesAFileLargerThanTheCapacity) {
 TEST(TStringsTest, LoadFromFileReadsAcrossPieces) {
     DataFolder folder;
     folder.Write("pairs.tst", "x" + QByteArray("\r\n").repeated(400000));
-    folder.Write("nul.tst", QByteArray(256 * 1024, 'a') + QByteArray("\0b\r\n", 4));
+    folder.Write("zero.tst", QByteArray(256 * 1024, 'a') + QByteArray("\0b\r\n", 4));
     TStrings list;
     list.LoadFromFile("data/pairs.tst");
     EXPECT_EQ(list.Count(), 400000);
     EXPECT_EQ(list[0], QStringLiteral("x"));
     EXPECT_EQ(list[399999], QString());
     EXPECT_EQ(list.LineBreak(399999), "\r\n");
-    list.LoadFromFile("data/nul.tst");
+    list.LoadFromFile("data/zero.tst");
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.LineBytes(0), QByteArray(256 * 1024, 'a'));
 }

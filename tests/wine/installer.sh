@@ -44,9 +44,12 @@ expected=$( (cd "$stage" && find . -type f; echo ./uninstall.exe) | LC_ALL=C sor
 installed=$(cd "$folder" && find . -type f | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files differ: $(diff <(echo "$expected") <(echo "$installed") | tail -n +2)"
 [ -f "$shortcut" ] || fail "no shortcut «Тесты» in the Start menu"
-entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
-for value in "DisplayName.*Психологические тесты" "DisplayVersion" "Publisher.*psytests developers" \
-    "UninstallString.*uninstall.exe" "QuietUninstallString.*/S"; do
+# Exported to a file: Wine's console would print the Russian name in its own code page.
+wine reg export "$key" 'C:\entry.reg' /y >/dev/null 2>&1 || fail "no entry in the installed programs"
+entry=$(iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/entry.reg" | tr -d '\r')
+for value in '"DisplayName"="Психологические тесты"' '"DisplayVersion"="1\.0' \
+    '"Publisher"="The psytests developers"' '"UninstallString"=.*uninstall\.exe' \
+    '"QuietUninstallString"=.*/S"'; do
     grep -q "$value" <<<"$entry" || fail "the installed programs' entry lacks $value: $entry"
 done
 
@@ -69,17 +72,19 @@ for n in $(seq "$questions"); do
 done
 xdotool mousemove 0 0
 wait_for "#00FF00 #000000" "#FFFF00" # lime verdict on black, the question gone
-xdotool windowclose "$win"
+# Alt+F4, as a user closes it: keys go to the window under the pointer.
+xdotool mousemove $((cx + 100)) $((cy + 100)) key alt+F4
 deadline=$((SECONDS + patience))
-while xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || fail "the window did not close"
+while pgrep -f 'Psytests.psytests\.exe' >/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the program did not end after Alt+F4"
     sleep 0.2
 done
 
 step "silent uninstall"
 wine "$folder/uninstall.exe" /S
-# The uninstaller runs from a copy in the temporary folder: wait for every process.
-/usr/lib/wine/wineserver -w
+# The uninstaller goes on from a copy of itself in the temporary folder.
+deadline=$((SECONDS + patience))
+while [ -e "$folder" ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
 [ ! -e "$folder" ] || fail "left behind: $(cd "$folder" && find . | head)"
 [ ! -e "$shortcut" ] || fail "the shortcut is left behind"
 if wine reg query "$key" >/dev/null 2>&1; then fail "the installed programs' entry is left behind"; fi

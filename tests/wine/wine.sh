@@ -10,7 +10,9 @@
 
 wine_prefix=
 
-wine() { /usr/lib/wine/wine64 "$@"; }
+# Run directly, not through a function, where the process id must be Wine's own.
+readonly wine_loader=/usr/lib/wine/wine64
+wine() { "$wine_loader" "$@"; }
 
 # A Linux path as the Windows programs see it: Wine maps the root to drive Z:.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
