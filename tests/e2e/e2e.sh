@@ -122,6 +122,11 @@ start_program() {
         [ $SECONDS -lt $deadline ] || fail "no window named \"$title\" within ${patience}s"
         sleep 0.1
     done
+    locate_window
+}
+
+# Sets the window's and the client area's places from where the window is now.
+locate_window() {
     local frame
     read -r -a frame <<<"$(frame_of "$win")"
     win_x=$((frame[0] + frame[5])) win_y=$((frame[1] + frame[4]))
@@ -749,6 +754,8 @@ scenario_wm() {
     grep -q '"psytests"$' <<<"$class" || fail "window class is not psytests: $class"
 
     step "a message box is centred by its frame"
+    # The window manager has moved the window since it was first found.
+    locate_window
     click_title 10
     local box deadline=$((SECONDS + patience))
     until box=$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null | head -n 1) &&
