@@ -69,35 +69,6 @@ private:
     bool Clickable() const { return bool(Label()->OnClick); }
 };
 
-// Qt's own answers about text near an offset, over a stretch cut from a longer text.
-class Stretch : public QAccessibleTextInterface {
-public:
-    explicit Stretch(QString text) : text_(std::move(text)) {}
-    void selection(int, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override {
-        return text_.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(text_.size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = offset;
-        return {};
-    }
-
-private:
-    QString text_;
-};
-
 // The memo's text as its lines joined by line feeds, never built whole: where every
 // Stride-th line starts is counted once per text, so a query reads the lines it
 // touches and at most Stride lines more. A verdict can hold 16.7 million lines.
@@ -315,7 +286,7 @@ private:
             return {};
         }
         const auto [start, around] = text_.Around(offset);
-        const Stretch stretch(around);
+        const TextOfString stretch(around);
         const int at = int(offset - start);
         const QString found =
             side < 0   ? stretch.textBeforeOffset(at, boundary, startOffset, endOffset)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QAccessibleTextInterface>
 #include <QString>
 
 class QWidget;
@@ -23,3 +24,33 @@ void AnnounceFrontControl(QWidget* previous, QWidget* front);
 
 // The caption as read aloud: "&" markers dropped, "&&" read as one "&".
 QString WithoutAccelerators(const QString& caption);
+
+// Qt's own answers to every text query (words, lines, sentences at an offset) over
+// a plain string: what the memo's text interface gives for a stretch of its text.
+class TextOfString : public QAccessibleTextInterface {
+public:
+    explicit TextOfString(QString text) : text_(std::move(text)) {}
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        return text_.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(text_.size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    QString text_;
+};

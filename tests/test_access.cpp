@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/teststate.h"
+#include "platform/access.h"
 #include "platform/graphics.h"
 #include "support/testform.h"
 
@@ -664,33 +665,7 @@ TEST_F(AccessibilityTest, TheFocusFollowsEachStepOfATest) {
 
 // Qt's own answers over the whole text, as the view gave them when it built the
 // whole text for every query.
-class WholeText : public QAccessibleTextInterface {
-public:
-    explicit WholeText(QString text) : text_(std::move(text)) {}
-    void selection(int, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override {
-        return text_.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(text_.size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = offset;
-        return {};
-    }
-
-private:
-    QString text_;
-};
+using WholeText = TextOfString;
 
 // A verdict of many lines, longer than the stretch the view counts at a time:
 // empty lines, sentences, long lines; in either encoding.
