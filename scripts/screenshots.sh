@@ -84,7 +84,7 @@ click "${answer_one[@]}"
 xdotool mousemove $((cx + answer_two[0])) $((cy + answer_two[1]))
 wait_for "#FFFF00 #00FF00 #808080"
 sleep 0.5
-grab "$tmp/shot.png"
+wait_for "#FFFF00 #00FF00 #808080"
 save question.png
 
 # Answer every other question of the first test with its first answer.
