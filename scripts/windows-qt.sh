@@ -4,7 +4,7 @@
 # Test; the windows and offscreen platform plugins) from Debian's own qt6-base
 # source with Debian's MinGW-w64, into a cache folder outside the checkout keyed
 # by the source version and this script's options. Reuses the cache when present.
-# Prints the Qt prefix on its last line. About 40 minutes on two cores.
+# Prints the Qt prefix on its last line. About 15 minutes on two idle cores, longer when they are busy.
 # Usage: scripts/windows-qt.sh [--prefix]
 #   --prefix: print where the cached Qt is or would be; install and build nothing
 #   (the cache is complete when PREFIX/.complete exists).
@@ -107,7 +107,7 @@ nice cmake -S "$work/src" -B "$work/build" -G Ninja --toolchain "$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ "${options[@]}" >"$work/configure.log" \
     || { tail -50 "$work/configure.log"; exit 1; }
-echo "Configured Qt $version for Windows in $((SECONDS - start)) s; building (about 40 minutes on two cores)."
+echo "Configured Qt $version for Windows in $((SECONDS - start)) s; building (about 15 minutes on two idle cores)."
 nice cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" || { tail -50 "$work/build.log"; exit 1; }
 cmake --install "$work/build" >/dev/null
 x86_64-w64-mingw32-strip --strip-unneeded "$prefix"/bin/*.dll "$prefix"/plugins/*/*.dll
