@@ -25,7 +25,6 @@ cleanup() {
 }
 trap cleanup EXIT
 xsession_start "$work" 1280x1024x24 || { echo "startup.sh: no X server" >&2; exit 1; }
-mkdir -m 700 "$HOME" "$TMPDIR"
 
 measure() { # name command...: appends "map_ms hwm_kb" to $work/<name>
     local name=$1 line
