@@ -115,6 +115,30 @@ void Check(benchmark::State& state, bool measure) {
     state.counters["findings"] = double(findings);
 }
 
+// The report's figures for a test of equal questions, each answer scored by its
+// place: 16 questions of three answers are 43 million sheets.
+void Profile(benchmark::State& state) {
+    const int questions = int(state.range(0));
+    const int answers = int(state.range(1));
+    CheckReport report;
+    report.answerCount = answers;
+    std::vector<int32_t> scores;
+    for (int a = 0; a < answers; ++a)
+        scores.push_back(a);
+    report.scores.assign(size_t(questions), scores);
+    const int32_t top = questions * (answers - 1);
+    report.blocks = {{0, true, top / 3, {QStringLiteral("Низко")}, true},
+                     {0, true, 2 * top / 3, {QStringLiteral("Средне")}, true},
+                     {0, true, top + 1, {QStringLiteral("Высоко")}, false}};
+    uint64_t sheets = 0;
+    for (auto _ : state) {
+        const TestProfile profile = ProfileTest(report);
+        sheets = profile.counts.sheets;
+        benchmark::DoNotOptimize(profile.bands.data());
+    }
+    state.counters["sheets"] = double(sheets);
+}
+
 // The console report, then milliseconds per file for each size side by side.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
@@ -186,6 +210,11 @@ int main(int argc, char** argv) {
             ->Arg(lines)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("Profile", Profile)
+        ->Args({12, 2})
+        ->Args({16, 3})
+        ->Args({40, 3})
+        ->Unit(benchmark::kMicrosecond);
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

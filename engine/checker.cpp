@@ -291,15 +291,6 @@ bool IsBlank(const QStringList& verdict) {
                        [](const QString& line) { return line.trimmed().isEmpty(); });
 }
 
-// "1, 2, 1, 2…": the cycle twice, as a user would click it.
-QString PatternName(const std::vector<int>& cycle) {
-    QStringList answers;
-    for (int round = 0; round < 2; ++round)
-        for (int answer : cycle)
-            answers << QString::number(answer + 1);
-    return answers.join(QStringLiteral(", ")) + u'…';
-}
-
 void CheckTotals(const Scores& scores, int answerCount, int64_t firstQuestion,
                  const std::vector<ResultBlock>& blocks, Findings& findings) {
     if (blocks.empty())
@@ -585,4 +576,315 @@ size_t ChosenBlock(const std::vector<ResultBlock>& blocks, int64_t total) {
     if (!blocks.empty() && !blocks.back().separated)
         return blocks.size() - 1;
     return blocks.size();
+}
+
+QString PatternName(const std::vector<int>& cycle) {
+    QStringList answers;
+    for (int round = 0; round < 2; ++round)
+        for (int answer : cycle)
+            answers << QString::number(answer + 1);
+    return answers.join(QStringLiteral(", ")) + u'…';
+}
+
+namespace {
+
+using TotalCount = std::pair<int64_t, uint64_t>;
+
+// Every sheet of the questions so far extended by each answer of one more; equal
+// totals are added together.
+void AddQuestion(const std::vector<int32_t>& question, std::vector<TotalCount>& counts,
+                 std::vector<TotalCount>& next) {
+    next.clear();
+    for (int32_t score : question) {
+        const size_t middle = next.size();
+        for (const TotalCount& count : counts)
+            next.emplace_back(count.first + score, count.second);
+        std::inplace_merge(
+            next.begin(), next.begin() + std::ptrdiff_t(middle), next.end(),
+            [](const TotalCount& a, const TotalCount& b) { return a.first < b.first; });
+    }
+    size_t kept = 0;
+    for (const TotalCount& count : next) {
+        if (kept > 0 && next[kept - 1].first == count.first)
+            next[kept - 1].second += count.second;
+        else
+            next[kept++] = count;
+    }
+    next.resize(kept);
+    counts.swap(next);
+}
+
+} // namespace
+
+SheetCounts CountSheets(const Scores& scores) {
+    SheetCounts result;
+    // No count exceeds the number of sheets, so when that fits, every count does.
+    result.sheets = 1;
+    for (const std::vector<int32_t>& question : scores) {
+        if (question.empty())
+            continue;
+        if (result.sheets > std::numeric_limits<uint64_t>::max() / question.size()) {
+            result.status = SheetCounts::Status::TooManySheets;
+            result.sheets = 0;
+            return result;
+        }
+        result.sheets *= question.size();
+    }
+    std::vector<TotalCount> counts{{0, 1}}, next;
+    int64_t work = 0;
+    for (const std::vector<int32_t>& question : scores) {
+        work += int64_t(counts.size() * question.size());
+        if (work > kMaxTotalsWork || counts.size() > kMaxExactTotals) {
+            result.status = SheetCounts::Status::TooManyTotals;
+            return result;
+        }
+        AddQuestion(question, counts, next);
+    }
+    if (counts.size() > kMaxExactTotals) {
+        result.status = SheetCounts::Status::TooManyTotals;
+        return result;
+    }
+    result.perTotal = std::move(counts);
+    return result;
+}
+
+int64_t TenthsOfPercent(uint64_t part, uint64_t whole) {
+    if (whole == 0)
+        return 0;
+    if (part >= whole)
+        return 1000;
+    // Long division, one decimal digit at a time; ten times the remainder is
+    // added up modulo whole, so nothing wraps even near 2^64.
+    int64_t tenths = 0;
+    uint64_t rest = part;
+    for (int place = 0; place < 3; ++place) {
+        uint64_t times10 = 0;
+        int digit = 0;
+        for (int k = 0; k < 10; ++k) {
+            if (times10 >= whole - rest) {
+                times10 -= whole - rest;
+                ++digit;
+            } else {
+                times10 += rest;
+            }
+        }
+        tenths = tenths * 10 + digit;
+        rest = times10;
+    }
+    return rest >= whole - rest ? tenths + 1 : tenths;
+}
+
+namespace {
+
+QString Headline(const QStringList& verdict) {
+    for (const QString& line : verdict)
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    return {};
+}
+
+// Bands of a test whose totals cannot be listed: the totals between their
+// thresholds, within the reachable range.
+void BandsByThresholds(const std::vector<ResultBlock>& blocks, int64_t lowest, int64_t highest,
+                       std::vector<BandProfile>& bands) {
+    if (blocks.empty())
+        return;
+    const std::vector<Range> ranges = ChosenRanges(blocks);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (!ranges[b].walked)
+            continue;
+        BandProfile& band = bands[b];
+        band.lowest = std::max(ranges[b].low, lowest);
+        band.highest = ranges[b].high == kNoLimit ? highest : std::min(ranges[b].high - 1, highest);
+        band.reached = band.lowest <= band.highest;
+    }
+}
+
+} // namespace
+
+TestProfile ProfileTest(const CheckReport& report) {
+    TestProfile profile;
+    profile.questions = int32_t(report.scores.size());
+    profile.answers = report.answerCount;
+    const ReachableTotals totals = ComputeTotals(report.scores);
+    profile.lowest = totals.min;
+    profile.highest = totals.max;
+    profile.counts = CountSheets(report.scores);
+    const std::vector<ResultBlock>& blocks = report.blocks;
+    for (const ResultBlock& block : blocks)
+        profile.bands.push_back({Headline(block.verdict)});
+    // Totals come in rising order, so a band's first total is its least.
+    const auto add = [&](int64_t total, uint64_t sheets) {
+        const size_t chosen = ChosenBlock(blocks, total);
+        if (chosen >= profile.bands.size())
+            return;
+        BandProfile& band = profile.bands[chosen];
+        if (!band.reached)
+            band.lowest = total;
+        band.reached = true;
+        band.highest = total;
+        band.sheets += sheets;
+    };
+    if (profile.counts.status == SheetCounts::Status::Counted) {
+        for (const auto& [total, sheets] : profile.counts.perTotal)
+            add(total, sheets);
+    } else if (totals.exact) {
+        for (int64_t total : totals.values)
+            add(total, 0);
+    } else {
+        profile.rangesExact = false;
+        BandsByThresholds(blocks, totals.min, totals.max, profile.bands);
+    }
+    for (const AnswerPattern& pattern : RepeatingPatterns(report.scores, report.answerCount))
+        profile.patterns.push_back({pattern, ChosenBlock(blocks, pattern.total)});
+    return profile;
+}
+
+namespace {
+
+const QString kIndent = QStringLiteral("  ");
+const QString kGap = QStringLiteral("  ");
+
+// One line of a table: each cell padded to its column's width, the last column
+// cut with «…» so that the line stays within the report's width.
+class Table {
+public:
+    enum Align { Left, Right };
+    explicit Table(std::vector<Align> aligns) : aligns_(std::move(aligns)) {}
+    void Add(QStringList row) { rows_.push_back(std::move(row)); }
+    QStringList Lines() const;
+
+private:
+    std::vector<Align> aligns_;
+    std::vector<QStringList> rows_;
+};
+
+// A text from the file as one line of the terminal.
+QString OneLine(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return text;
+}
+
+QString Shortened(const QString& text, qsizetype width) {
+    if (text.size() <= width)
+        return text;
+    QString cut = text.left(std::max<qsizetype>(width - 1, 0));
+    // Whole words read better, unless that would leave too little.
+    const qsizetype space = cut.lastIndexOf(u' ');
+    if (!text[cut.size()].isSpace() && space > width / 2)
+        cut.truncate(space);
+    while (!cut.isEmpty() && (cut.back().isSpace() || QStringLiteral(",;:—-").contains(cut.back())))
+        cut.chop(1);
+    return cut + u'…';
+}
+
+QStringList Table::Lines() const {
+    const size_t last = aligns_.size() - 1;
+    std::vector<qsizetype> widths(aligns_.size(), 0);
+    for (const QStringList& row : rows_)
+        for (size_t c = 0; c < last; ++c)
+            widths[c] = std::max(widths[c], row[qsizetype(c)].size());
+    qsizetype used = kIndent.size();
+    for (size_t c = 0; c < last; ++c)
+        used += widths[c] + kGap.size();
+    QStringList lines;
+    for (const QStringList& row : rows_) {
+        QString line = kIndent;
+        for (size_t c = 0; c < last; ++c) {
+            const QString& cell = row[qsizetype(c)];
+            line += aligns_[c] == Right ? cell.rightJustified(widths[c])
+                                        : cell.leftJustified(widths[c]);
+            line += kGap;
+        }
+        line += Shortened(OneLine(row[qsizetype(last)]), kReportWidth - used);
+        while (line.endsWith(u' '))
+            line.chop(1);
+        lines << line;
+    }
+    return lines;
+}
+
+// "43 046 721": digits in threes, as Russian writes large numbers.
+QString Grouped(uint64_t value) {
+    QString digits = QString::number(value);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u' ');
+    return digits;
+}
+
+QString Totals(const BandProfile& band) {
+    if (!band.reached)
+        return QStringLiteral("нет");
+    if (band.lowest == band.highest)
+        return QString::number(band.lowest);
+    return QStringLiteral("%1 – %2").arg(band.lowest).arg(band.highest);
+}
+
+QString Share(const BandProfile& band, const SheetCounts& counts) {
+    if (counts.status != SheetCounts::Status::Counted)
+        return QStringLiteral("—");
+    if (band.sheets == 0)
+        return QStringLiteral("0 %");
+    const int64_t tenths = TenthsOfPercent(band.sheets, counts.sheets);
+    if (tenths == 0)
+        return QStringLiteral("<0,1 %");
+    return QStringLiteral("%1,%2 %").arg(tenths / 10).arg(tenths % 10);
+}
+
+QStringList Summary(const TestProfile& profile) {
+    QStringList lines{
+        kIndent +
+        QStringLiteral("Вопросов × ответов: %1 × %2").arg(profile.questions).arg(profile.answers)};
+    const QString sheets = QStringLiteral("Равновероятных бланков ответов: ");
+    if (profile.counts.status == SheetCounts::Status::TooManySheets)
+        lines << kIndent + sheets + QStringLiteral("больше 2^64 — доли не посчитаны");
+    else
+        lines << kIndent + sheets + Grouped(profile.counts.sheets);
+    lines
+        << kIndent +
+               QStringLiteral("Суммы баллов: от %1 до %2").arg(profile.lowest).arg(profile.highest);
+    if (profile.counts.status == SheetCounts::Status::TooManyTotals)
+        lines << kIndent + QStringLiteral("Доли не посчитаны: разных сумм слишком много для "
+                                          "точного счёта за секунды");
+    if (!profile.rangesExact)
+        lines << kIndent + QStringLiteral("Суммы полос — от порога до порога: все ли они "
+                                          "достижимы, не проверено");
+    return lines;
+}
+
+QStringList BandTable(const TestProfile& profile) {
+    Table table({Table::Right, Table::Left, Table::Right, Table::Left});
+    table.Add({QStringLiteral("Полоса"), QStringLiteral("Суммы"), QStringLiteral("Доля бланков"),
+               QStringLiteral("Вердикт")});
+    for (size_t b = 0; b < profile.bands.size(); ++b) {
+        const BandProfile& band = profile.bands[b];
+        table.Add(
+            {QString::number(b + 1), Totals(band), Share(band, profile.counts), band.headline});
+    }
+    return table.Lines();
+}
+
+QStringList PatternTable(const TestProfile& profile) {
+    Table table({Table::Left, Table::Right, Table::Right, Table::Left});
+    table.Add({QStringLiteral("Ответы по кругу"), QStringLiteral("Сумма"), QStringLiteral("Полоса"),
+               QStringLiteral("Вердикт")});
+    for (const PatternLanding& landing : profile.patterns) {
+        const bool chosen = landing.band < profile.bands.size();
+        table.Add(
+            {PatternName(landing.pattern.cycle), QString::number(landing.pattern.total),
+             chosen ? QString::number(landing.band + 1) : QStringLiteral("—"),
+             chosen ? profile.bands[landing.band].headline : QStringLiteral("окно с ошибкой")});
+    }
+    return table.Lines();
+}
+
+} // namespace
+
+QStringList FormatProfile(const QString& file, const TestProfile& profile) {
+    QStringList lines{file};
+    lines << Summary(profile) << QString() << BandTable(profile) << QString()
+          << PatternTable(profile);
+    return lines;
 }

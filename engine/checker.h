@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Checks a description file the way the program reads it, and reports every
@@ -90,3 +91,55 @@ std::vector<AnswerPattern> RepeatingPatterns(const Scores& scores, int answerCou
 // ends in an error box instead (a threshold that is not a number on the way, or
 // nothing left after the last "<").
 size_t ChosenBlock(const std::vector<ResultBlock>& blocks, int64_t total);
+
+// "1, 2, 1, 2…": the cycle twice, as a user would click it.
+QString PatternName(const std::vector<int>& cycle);
+
+// How many answer sheets give each total, every answer of every question counted
+// once. Left uncounted when the number of sheets would not fit in 64 bits or the
+// totals are too many to count in a few seconds.
+struct SheetCounts {
+    enum class Status { Counted, TooManySheets, TooManyTotals };
+    Status status = Status::Counted;
+    uint64_t sheets = 0; // all sheets: the product of the numbers of answers
+    std::vector<std::pair<int64_t, uint64_t>> perTotal; // sorted by total; no zero counts
+};
+SheetCounts CountSheets(const Scores& scores);
+
+// A share of sheets in tenths of a percent, rounded half up, without overflow.
+int64_t TenthsOfPercent(uint64_t part, uint64_t whole);
+
+// What a file gives its reader, band by band: the authors' view of the test.
+struct BandProfile {
+    QString headline;     // the verdict's first line that is not blank
+    bool reached = false; // some reachable total chooses the band
+    int64_t lowest = 0;   // the least and greatest such totals, when reached
+    int64_t highest = 0;
+    uint64_t sheets = 0; // sheets whose total chooses the band, when counted
+};
+
+struct PatternLanding {
+    AnswerPattern pattern;
+    size_t band; // bands.size() when the walk ends in an error box
+};
+
+struct TestProfile {
+    int32_t questions = 0;
+    int32_t answers = 0;
+    int64_t lowest = 0; // the reachable range of totals
+    int64_t highest = 0;
+    // False for a test whose totals are too many to list: bands then show the
+    // totals between their thresholds, some of which may be out of reach.
+    bool rangesExact = true;
+    SheetCounts counts;
+    std::vector<BandProfile> bands; // one per result block, in file order
+    std::vector<PatternLanding> patterns;
+};
+
+// The report must be of a file read through: no errors.
+TestProfile ProfileTest(const CheckReport& report);
+
+// The profile as `psytests-check --report` prints it: tables in Russian that fit
+// an 80-column terminal.
+QStringList FormatProfile(const QString& file, const TestProfile& profile);
+constexpr int kReportWidth = 80;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
+#include <tuple>
 
 namespace {
 
@@ -374,14 +376,209 @@ INSTANTIATE_TEST_SUITE_P(
                                3}),
     [](const testing::TestParamInfo<ChosenCase>& info) { return std::string(info.param.name); });
 
+// What a test gives its readers: shares of equally likely sheets, worked out by
+// hand for each small file.
+struct BandExpected {
+    bool reached;
+    int64_t lowest;
+    int64_t highest;
+    uint64_t sheets;
+    int64_t tenthsOfPercent;
+};
+
+struct ProfileCase {
+    const char* name; // tests/fixtures/<folder>/<name>.tst
+    const char* folder;
+    int64_t lowest;
+    int64_t highest;
+    SheetCounts::Status status;
+    uint64_t sheets;
+    bool rangesExact;
+    std::vector<BandExpected> bands;
+};
+
+void PrintTo(const ProfileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BandShareTest : public testing::TestWithParam<ProfileCase> {};
+
+TEST_P(BandShareTest, SharesAreTheHandCountedOnes) {
+    const ProfileCase& expected = GetParam();
+    const CheckReport report = CheckFile(
+        QStringLiteral(FIXTURES_DIR "/%1/%2.tst").arg(expected.folder, expected.name), nullptr);
+    ASSERT_FALSE(report.HasErrors());
+    const TestProfile profile = ProfileTest(report);
+    EXPECT_EQ(profile.lowest, expected.lowest);
+    EXPECT_EQ(profile.highest, expected.highest);
+    EXPECT_EQ(profile.counts.status, expected.status);
+    EXPECT_EQ(profile.counts.sheets, expected.sheets);
+    EXPECT_EQ(profile.rangesExact, expected.rangesExact);
+    ASSERT_EQ(profile.bands.size(), expected.bands.size());
+    for (size_t b = 0; b < expected.bands.size(); ++b) {
+        const BandProfile& band = profile.bands[b];
+        const BandExpected& want = expected.bands[b];
+        EXPECT_EQ(band.reached, want.reached) << "band " << b + 1;
+        if (want.reached) {
+            EXPECT_EQ(band.lowest, want.lowest) << "band " << b + 1;
+            EXPECT_EQ(band.highest, want.highest) << "band " << b + 1;
+        }
+        EXPECT_EQ(band.sheets, want.sheets) << "band " << b + 1;
+        EXPECT_EQ(TenthsOfPercent(band.sheets, profile.counts.sheets), want.tenthsOfPercent)
+            << "band " << b + 1;
+        EXPECT_FALSE(band.headline.isEmpty());
+    }
+}
+
+using Status = SheetCounts::Status;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BandShareTest,
+    testing::Values(
+        // Totals 0, 1, 2 from 1, 2 and 1 of the 4 sheets.
+        ProfileCase{"two-by-two",
+                    "report",
+                    0,
+                    2,
+                    Status::Counted,
+                    4,
+                    true,
+                    {{true, 0, 0, 1, 250}, {true, 1, 1, 2, 500}, {true, 2, 2, 1, 250}}},
+        // (1 + x + x²)³: 1, 3, 6, 7, 6, 3, 1 of 27.
+        ProfileCase{"three-answers",
+                    "report",
+                    0,
+                    6,
+                    Status::Counted,
+                    27,
+                    true,
+                    {{true, 0, 1, 4, 148}, {true, 2, 4, 19, 704}, {true, 5, 6, 4, 148}}},
+        // Four ±1 answers: 1, 4, 6, 4, 1 of 16; 6.25 % rounds up.
+        ProfileCase{"negative",
+                    "report",
+                    -4,
+                    4,
+                    Status::Counted,
+                    16,
+                    true,
+                    {{true, -4, -4, 1, 63},
+                     {true, -2, -2, 4, 250},
+                     {true, 0, 0, 6, 375},
+                     {true, 2, 2, 4, 250},
+                     {true, 4, 4, 1, 63}}},
+        // Scores 0 or 2: no sheet adds up to 1.
+        ProfileCase{"unreachable-band",
+                    "report",
+                    0,
+                    4,
+                    Status::Counted,
+                    4,
+                    true,
+                    {{true, 0, 0, 1, 250},
+                     {false, 0, 0, 0, 0},
+                     {true, 2, 2, 2, 500},
+                     {true, 4, 4, 1, 250}}},
+        // Powers of two: every total from 0 to 2^17 - 1, too many to count.
+        ProfileCase{"too-many-totals",
+                    "check",
+                    0,
+                    131071,
+                    Status::TooManyTotals,
+                    131072,
+                    false,
+                    {{true, 0, 0, 0, 0}, {true, 1, 131070, 0, 0}, {true, 131071, 131071, 0, 0}}}),
+    [](const testing::TestParamInfo<ProfileCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST(ReportTest, EachRegularPatternLandsInTheBandOfItsTotal) {
+    const CheckReport report =
+        CheckFile(QStringLiteral(FIXTURES_DIR "/report/two-by-two.tst"), nullptr);
+    const TestProfile profile = ProfileTest(report);
+    std::vector<std::tuple<std::vector<int>, int64_t, size_t>> landings;
+    for (const PatternLanding& landing : profile.patterns)
+        landings.emplace_back(landing.pattern.cycle, landing.pattern.total, landing.band);
+    // Two questions leave the four sheets; cycles of three repeat them.
+    const std::vector<std::tuple<std::vector<int>, int64_t, size_t>> expected{
+        {{0}, 2, 2}, {{1}, 0, 0}, {{0, 1}, 1, 1}, {{1, 0}, 1, 1}};
+    EXPECT_EQ(landings, expected);
+}
+
+// Questions of equal scores, generated: the counts near the limit of 64 bits.
+CheckReport Uniform(int questions, const std::vector<int>& scores,
+                    const std::vector<int>& thresholds) {
+    QStringList lines{QString::number(questions), QString::number(scores.size())};
+    for (int q = 0; q < questions; ++q) {
+        lines << QStringLiteral("Вопрос %1?").arg(q + 1);
+        for (int score : scores)
+            lines << QStringLiteral("Ответ") << QString::number(score);
+    }
+    lines << QStringLiteral("***");
+    for (int threshold : thresholds)
+        lines << QString::number(threshold) << QStringLiteral("Вердикт.") << QStringLiteral("<");
+    lines.removeLast();
+    return CheckBytes(JoinLines(lines), nullptr);
+}
+
+TEST(ReportTest, CountsStayExactUpToSixtyFourBitsAndNoFurther) {
+    // 3^40 = 12 157 665 459 056 928 801 sheets; the middle total 40 takes the
+    // central trinomial coefficient, the two sides the rest half each.
+    const TestProfile forty = ProfileTest(Uniform(40, {0, 1, 2}, {40, 41, 81}));
+    ASSERT_EQ(forty.counts.status, Status::Counted);
+    EXPECT_EQ(forty.counts.sheets, 12157665459056928801u);
+    ASSERT_EQ(forty.bands.size(), 3u);
+    EXPECT_EQ(forty.bands[0].sheets, 5611414120892598172u);
+    EXPECT_EQ(forty.bands[1].sheets, 934837217271732457u);
+    EXPECT_EQ(forty.bands[2].sheets, 5611414120892598172u);
+    EXPECT_EQ(TenthsOfPercent(forty.bands[0].sheets, forty.counts.sheets), 462);
+    EXPECT_EQ(TenthsOfPercent(forty.bands[1].sheets, forty.counts.sheets), 77);
+
+    // 3^41 and 2^64 do not fit; the totals are still listed exactly.
+    for (const TestProfile& past : {ProfileTest(Uniform(41, {0, 1, 2}, {41, 42, 83})),
+                                    ProfileTest(Uniform(64, {0, 1}, {32, 33, 65}))}) {
+        EXPECT_EQ(past.counts.status, Status::TooManySheets);
+        EXPECT_TRUE(past.rangesExact);
+        ASSERT_EQ(past.bands.size(), 3u);
+        EXPECT_EQ(past.bands[1].lowest, past.bands[1].highest);
+    }
+    const TestProfile sixtyThree = ProfileTest(Uniform(63, {0, 1}, {32, 64}));
+    EXPECT_EQ(sixtyThree.counts.status, Status::Counted);
+    EXPECT_EQ(sixtyThree.counts.sheets, uint64_t(1) << 63);
+    // Symmetric about 31.5: half the sheets on each side.
+    EXPECT_EQ(sixtyThree.bands[0].sheets, uint64_t(1) << 62);
+}
+
+TEST(ReportTest, ShareRoundsHalfUpWithoutOverflow) {
+    const uint64_t most = std::numeric_limits<uint64_t>::max();
+    const struct {
+        uint64_t part, whole;
+        int64_t tenths;
+    } cases[] = {{0, 4, 0},
+                 {1, 3, 333},
+                 {2, 3, 667},
+                 {1, 16, 63},
+                 {1, 2000, 1},
+                 {1, 2001, 0},
+                 {4, 4, 1000},
+                 {most / 2, most, 500},
+                 {most - 1, most, 1000},
+                 {most / 3, most, 333},
+                 {1, most, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TenthsOfPercent(c.part, c.whole), c.tenths) << c.part << '/' << c.whole;
+}
+
 // The command-line tool, run as a user runs it.
 struct ToolRun {
     int status;
     QStringList out;
 };
 
-ToolRun RunTool(const QStringList& arguments) {
+ToolRun RunTool(const QStringList& arguments, const QString& folder = QString()) {
     QProcess tool;
+    tool.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool chooses its own
     environment.remove(QStringLiteral("DISPLAY"));
@@ -430,6 +627,87 @@ TEST(CheckToolTest, WarningsAloneExitZero) {
     EXPECT_EQ(run.out.size(), 6);
     EXPECT_TRUE(run.out.last().endsWith(
         QStringLiteral("прочитан как UTF-8; ошибок: 0, предупреждений: 1")));
+}
+
+TEST(CheckToolTest, ReportPrintsTheTablesThenTheFindings) {
+    const ToolRun run = RunTool({QStringLiteral("--report"), QStringLiteral("two-by-two.tst")},
+                                QStringLiteral(FIXTURES_DIR "/report"));
+    EXPECT_EQ(run.status, 0);
+    const QString extreme = QStringLiteral("two-by-two.tst:3: предупреждение: ответы по кругу "
+                                           "«%1» дают сумму %2 — крайнюю полосу (порог в строке "
+                                           "%3)");
+    const QString hint = QStringLiteral("    как исправить: чередуйте направление баллов "
+                                        "неравномерно: по два-три вопроса в одну сторону");
+    EXPECT_EQ(
+        run.out,
+        (QStringList{
+            QStringLiteral("two-by-two.tst"),
+            QStringLiteral("  Вопросов × ответов: 2 × 2"),
+            QStringLiteral("  Равновероятных бланков ответов: 4"),
+            QStringLiteral("  Суммы баллов: от 0 до 2"),
+            QStringLiteral("  Полоса  Суммы  Доля бланков  Вердикт"),
+            QStringLiteral("       1  0            25,0 %  Ни одного «да»"),
+            QStringLiteral("       2  1            50,0 %  Одно «да» из двух: то ли любитель "
+                           "прогулок, то…"),
+            QStringLiteral("       3  2            25,0 %  Два «да»"),
+            QStringLiteral("  Ответы по кругу  Сумма  Полоса  Вердикт"),
+            QStringLiteral("  1, 1…                2       3  Два «да»"),
+            QStringLiteral("  2, 2…                0       1  Ни одного «да»"),
+            QStringLiteral("  1, 2, 1, 2…          1       2  Одно «да» из двух: то ли любитель "
+                           "прогулок…"),
+            QStringLiteral("  2, 1, 2, 1…          1       2  Одно «да» из двух: то ли любитель "
+                           "прогулок…"),
+            extreme.arg(QStringLiteral("1, 1…")).arg(2).arg(22),
+            hint,
+            extreme.arg(QStringLiteral("2, 2…")).arg(0).arg(14),
+            hint,
+            QStringLiteral("two-by-two.tst: прочитан как Windows-1251; ошибок: 0, "
+                           "предупреждений: 2"),
+        }));
+}
+
+TEST(CheckToolTest, ReportOfAFileWithErrorsIsItsFindings) {
+    const ToolRun run = RunTool({QStringLiteral("--report"), QStringLiteral("with-errors.tst"),
+                                 QStringLiteral("negative.tst")},
+                                QStringLiteral(FIXTURES_DIR "/report"));
+    EXPECT_EQ(run.status, 1);
+    const qsizetype next = run.out.indexOf(QStringLiteral("negative.tst"));
+    ASSERT_GT(next, 0) << "the next file has its table";
+    const QStringList faulty = run.out.mid(0, next);
+    EXPECT_EQ(faulty.first(),
+              QStringLiteral("with-errors.tst: таблицы нет, пока в файле есть ошибки"));
+    EXPECT_TRUE(faulty.contains(QStringLiteral("with-errors.tst:18: ошибка: последний порог 2 "
+                                               "не больше наибольшей суммы 2")));
+    EXPECT_EQ(faulty.last(), QStringLiteral("with-errors.tst: прочитан как Windows-1251; "
+                                            "ошибок: 1, предупреждений: 4"));
+    EXPECT_FALSE(faulty.join(u'\n').contains(QStringLiteral("Полоса")));
+}
+
+// Every line of a table within 80 columns, whatever the file holds.
+TEST(ReportTest, TablesFitEightyColumns) {
+    std::vector<TestProfile> profiles;
+    const QDir data(QStringLiteral(SHIPPED_DATA_DIR));
+    for (const QString& name : data.entryList({QStringLiteral("*.tst")}, QDir::Files))
+        profiles.push_back(ProfileTest(CheckFile(data.filePath(name), nullptr)));
+    ASSERT_EQ(profiles.size(), 10u);
+    for (const char* name : {"two-by-two", "three-answers", "negative", "unreachable-band"})
+        profiles.push_back(ProfileTest(CheckFile(
+            QStringLiteral(FIXTURES_DIR "/report/%1.tst").arg(QString::fromUtf8(name)), nullptr)));
+    profiles.push_back(
+        ProfileTest(CheckFile(QStringLiteral(FIXTURES_DIR "/check/too-many-totals.tst"), nullptr)));
+    profiles.push_back(ProfileTest(Uniform(40, {0, 1, 2}, {40, 41, 81})));
+    profiles.push_back(ProfileTest(Uniform(41, {0, 1, 2}, {41, 42, 83})));
+    profiles.push_back(ProfileTest(Uniform(7, {INT32_MIN, INT32_MAX, 0}, {INT32_MIN, 0, 1})));
+    for (const TestProfile& profile : profiles) {
+        const QStringList lines = FormatProfile(QStringLiteral("x.tst"), profile);
+        for (const QString& line : lines)
+            EXPECT_LE(line.size(), kReportWidth) << line.toStdString();
+    }
+    // The widest numbers leave the verdict its column, cut with «…».
+    const QStringList widest = FormatProfile(QStringLiteral("x.tst"), profiles.back());
+    EXPECT_TRUE(std::any_of(widest.begin(), widest.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("-15032385536 – -2147483649"));
+    }));
 }
 
 TEST(CheckToolTest, WithoutFilesSaysHowToUseIt) {
