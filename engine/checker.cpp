@@ -633,6 +633,8 @@ SheetCounts CountSheets(const Scores& scores) {
     std::vector<TotalCount> counts{{0, 1}}, next;
     int64_t work = 0;
     for (const std::vector<int32_t>& question : scores) {
+        if (question.empty())
+            continue;
         work += int64_t(counts.size() * question.size());
         if (work > kMaxTotalsWork || counts.size() > kMaxExactTotals) {
             result.status = SheetCounts::Status::TooManyTotals;
@@ -745,8 +747,8 @@ namespace {
 const QString kIndent = QStringLiteral("  ");
 const QString kGap = QStringLiteral("  ");
 
-// One line of a table: each cell padded to its column's width, the last column
-// cut with «…» so that the line stays within the report's width.
+// A table in fixed columns: each cell padded to its column's width, the last
+// column cut with «…» so that every line stays within the report's width.
 class Table {
 public:
     enum Align { Left, Right };
