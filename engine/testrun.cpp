@@ -58,7 +58,7 @@ void TForm1::ReadQuest() {
     lbQuest->SetCaption(lines[first]);
     const auto answers = Answers();
     int32_t* const scores[] = {&ScoreOne, &ScoreTwo, &ScoreThree};
-    for (int32_t i = 0; i < AnswerCount; ++i) {
+    for (int32_t i = 0; i < AnswerCount && i < MaxAnswerCount; ++i) {
         answers[i]->SetCaption(lines[first + 1 + 2 * i]);
         *scores[i] = StrToInt(lines[first + 2 + 2 * i]);
     }
