@@ -43,7 +43,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 fuzz/run.sh build/fuzz 60
 
-# Qt for Windows takes about 15 minutes (two idle cores) to build: .ci/run builds it, scripts/windows.sh too.
+# Qt for Windows takes a while to build (README, Windows): .ci/run builds it, scripts/windows.sh too.
 step "Build for Windows and test under Wine (build/windows)"
 if [ -f "$(scripts/windows-qt.sh --prefix)/.complete" ]; then
     scripts/windows.sh

@@ -2,6 +2,7 @@
 #include "engine/checker.h"
 
 #include "engine/resultwalk.h"
+#include "engine/testformat.h"
 #include "platform/sysutils.h"
 
 #include <algorithm>
@@ -150,11 +151,13 @@ bool CheckHeader(const TStrings& lines, Header& header, Findings& findings) {
     if (!ReadNumber(lines, 1, header.answers)) {
         findings.Error(1, QStringLiteral("число ответов: ") + NotANumber(lines, 1), kNumberHint);
         ok = false;
-    } else if (header.answers != 2 && header.answers != 3) {
+    } else if (!IsAnswerCount(header.answers)) {
         findings.Error(
             1,
             QStringLiteral("у вопроса может быть два или три ответа, а не %1").arg(header.answers),
-            QStringLiteral("во второй строке напишите 2 или 3"));
+            QStringLiteral("во второй строке напишите %1 или %2")
+                .arg(MinAnswerCount)
+                .arg(MaxAnswerCount));
         ok = false;
     }
     return ok;

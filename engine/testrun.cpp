@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/resultwalk.h"
+#include "engine/testformat.h"
 #include "engine/teststate.h"
 #include "platform/access.h"
 #include "platform/dialogs.h"
@@ -34,13 +35,15 @@ void TForm1::NewTest() {
     Memo->Lines.LoadFromFile(TestFile);
     QuestCount = StrToInt(Memo->Lines[0]);
     AnswerCount = StrToInt(Memo->Lines[1]);
-    if (AnswerCount != 2 && AnswerCount != 3) {
+    if (!IsAnswerCount(AnswerCount)) {
         Memo->Lines.Clear();
         ShowMessage(QStringLiteral("Файл с описанием теста повреждён: "
                                    "у каждого вопроса должно быть два или три ответа."));
         return;
     }
-    lbThree->setVisible(AnswerCount == 3);
+    const auto answers = Answers();
+    for (int32_t i = MinAnswerCount; i < MaxAnswerCount; ++i)
+        answers[i]->setVisible(i < AnswerCount);
     QuestIndex = 0;
     TotalScore = 0;
     ChosenScores.clear();
@@ -53,13 +56,11 @@ void TForm1::ReadQuest() {
     const TStrings& lines = Memo->Lines;
     ShowProgress();
     lbQuest->SetCaption(lines[first]);
-    lbOne->SetCaption(lines[first + 1]);
-    ScoreOne = StrToInt(lines[first + 2]);
-    lbTwo->SetCaption(lines[first + 3]);
-    ScoreTwo = StrToInt(lines[first + 4]);
-    if (AnswerCount == 3) {
-        lbThree->SetCaption(lines[first + 5]);
-        ScoreThree = StrToInt(lines[first + 6]);
+    const auto answers = Answers();
+    int32_t* const scores[] = {&ScoreOne, &ScoreTwo, &ScoreThree};
+    for (int32_t i = 0; i < AnswerCount && i < MaxAnswerCount; ++i) {
+        answers[i]->SetCaption(lines[first + 1 + 2 * i]);
+        *scores[i] = StrToInt(lines[first + 2 + 2 * i]);
     }
     // The focus coming to the question makes a screen reader read it out. A reader
     // does not read a new text in the control it is on, so when the question has the

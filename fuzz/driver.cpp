@@ -9,7 +9,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <array>
 
 FuzzInput SplitInput(const uint8_t* data, size_t size) {
     FuzzInput input;
@@ -47,8 +46,7 @@ RunOutcome PlayTest(TForm1& form, const FuzzInput& input) {
         const uint8_t pick = input.answers.empty()
                                  ? 0
                                  : input.answers[size_t(outcome.clicks) % input.answers.size()];
-        const int shown = form.lbThree->isHidden() ? 2 : 3;
-        TLabel* answer = std::array<TLabel*, 3>{form.lbOne, form.lbTwo, form.lbThree}[pick % shown];
+        TLabel* answer = form.Answers()[pick % form.ShownAnswers()];
         DispatchEvent([answer] { answer->OnClick(answer); }); // what a click on it runs
         ++outcome.clicks;
     }

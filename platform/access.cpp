@@ -2,9 +2,10 @@
 #include "platform/access.h"
 
 #include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/layers.h"
 
 #include <QAccessibleWidget>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <climits>
@@ -13,8 +14,8 @@
 namespace {
 
 bool Covered(const QWidget* control) {
-    const auto* form = qobject_cast<const TForm*>(control->window());
-    return form && form->IsCovered(control);
+    const auto* form = qobject_cast<const QMainWindow*>(control->window());
+    return form && IsCoveredIn(form->centralWidget(), control);
 }
 
 // A control of ours: hidden to assistive technology while a layer covers it.

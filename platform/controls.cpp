@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/controls.h"
 
-#include "platform/forms.h"
+#include "platform/events.h"
 
 #include <QAccessible>
 #include <QClipboard>

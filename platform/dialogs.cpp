@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/dialogs.h"
 
-#include "platform/forms.h"
+#include "platform/centring.h"
+#include "platform/events.h"
 
 #include <QAccessible>
 #include <QDialogButtonBox>
@@ -95,11 +96,9 @@ BoxPresenter& Presenter() {
     return presenter;
 }
 
-QString Caption() {
-    return Application ? Application->Title : QString();
-}
-
 } // namespace
+
+QString ApplicationTitle;
 
 TMessageBox::TMessageBox(const BoxRequest& request) : text_(request.text) {
     setWindowTitle(request.caption);
@@ -163,7 +162,7 @@ BoxPresenter SetBoxPresenter(BoxPresenter presenter) {
 }
 
 void ShowMessage(const QString& text) {
-    Presenter()({Caption(), text, QMessageBox::NoIcon});
+    Presenter()({ApplicationTitle, text, QMessageBox::NoIcon});
 }
 
 // Shown once the command that asked for it has returned: a screen reader that chose
@@ -178,5 +177,5 @@ void ShowErrorBox(const QString& message) {
     QString text = message;
     if (!text.isEmpty() && text.back() > u'.')
         text += u'.';
-    Presenter()({Caption(), text, QMessageBox::Critical});
+    Presenter()({ApplicationTitle, text, QMessageBox::Critical});
 }

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+// The caption of message and error boxes: the application object's Title.
+extern QString ApplicationTitle;
+
 // What a message or error box shows.
 struct BoxRequest {
     QString caption;

@@ -2,8 +2,10 @@
 #include "platform/forms.h"
 
 #include "platform/access.h"
+#include "platform/centring.h"
 #include "platform/dialogs.h"
 #include "platform/graphics.h"
+#include "platform/layers.h"
 #include "platform/sysutils.h"
 
 #include <QIcon>
@@ -11,7 +13,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -76,6 +77,39 @@ void LoadQtTranslations() {
         QCoreApplication::installTranslator(translator);
 }
 
+// Runs work once the window's first picture is on screen, or a second after it is
+// shown when it draws none (started minimised): start-up work that picture does
+// not need waits for it.
+class AfterFirstPicture : public QObject {
+public:
+    AfterFirstPicture(QWidget* window, std::function<void()> work)
+        : QObject(window), window_(window->windowHandle()), work_(std::move(work)) {
+        if (window_)
+            window_->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { Run(); });
+    }
+    // The window paints and flushes while it handles its expose event.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed())
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    void Run() {
+        if (!work_)
+            return;
+        const std::function<void()> work = std::exchange(work_, nullptr);
+        if (window_)
+            window_->removeEventFilter(this);
+        work();
+        deleteLater();
+    }
+
+    QPointer<QWindow> window_;
+    std::function<void()> work_;
+};
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -91,19 +125,23 @@ TApplication::TApplication(int& argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     // The window's own family for menus and boxes too: one family less to load at start.
+    // With the window's style hint as well, the fallbacks are looked up once for both.
     QFont font = QApplication::font();
     font.setFamilies(SansSerifFamilies());
+    font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
     LoadQtTranslations();
     InstallAccessibility();
     // The installed desktop entry's name: the desktop shows its name and icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.psytests"));
-    QApplication::setWindowIcon(ProgramIcon());
     Application = this;
+    SetExceptionHandler([this](std::exception_ptr error) { HandleException(error); });
 }
 
 TApplication::~TApplication() {
     delete mainForm_;
+    SetExceptionHandler(nullptr);
+    Title.clear();
     Application = nullptr;
 }
 
@@ -112,23 +150,15 @@ int TApplication::Run() {
         // What task bars that label windows by their icon name show for the program.
         mainForm_->setWindowIconText(Title);
         mainForm_->show();
+        // Reading the icon loads every image plugin and decodes each size: the
+        // desktop gets it a moment after the window, which shows that much sooner.
+        new AfterFirstPicture(mainForm_, [] { QApplication::setWindowIcon(ProgramIcon()); });
     }
     return qt_->exec();
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
     ShowErrorBox(MessageOf(error));
-}
-
-void DispatchEvent(const std::function<void()>& handler) {
-    if (!handler)
-        return;
-    try {
-        handler();
-    } catch (...) {
-        if (Application)
-            Application->HandleException(std::current_exception());
-    }
 }
 
 void UseHeadlessPlatform() {
@@ -156,21 +186,11 @@ TForm::TForm(int clientWidth, int clientHeight) : client_(new QWidget(this)) {
 }
 
 QWidget* TForm::FrontControl() const {
-    const QObjectList& controls = client_->children();
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        auto* widget = qobject_cast<QWidget*>(*it);
-        if (widget && !widget->isHidden())
-            return widget;
-    }
-    return nullptr;
+    return FrontLayer(client_);
 }
 
 bool TForm::IsCovered(const QWidget* control) const {
-    for (const QWidget* w = control; w && w != this; w = w->parentWidget()) {
-        if (w->parentWidget() == client_)
-            return w != FrontControl();
-    }
-    return false;
+    return IsCoveredIn(client_, control);
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
@@ -220,69 +240,4 @@ void TForm::FrontMayHaveChanged() {
     QWidget* focus = focusWidget();
     if (front && (!focus || IsCovered(focus)))
         front->setFocus(Qt::OtherFocusReason);
-}
-
-ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(window) {
-    window->installEventFilter(this);
-    // No event says when the frame arrives: look for it for a few seconds after
-    // showing. A window manager may also pass over a move made while it is still
-    // taking the window on, so the place is checked again after each move.
-    framePoll_.setInterval(50);
-    connect(&framePoll_, &QTimer::timeout, this, [this] { PollFrame(); });
-}
-
-// Asked of the platform window each time: the widget keeps the frame it saw at
-// its last move, which may be from before the manager framed it.
-QRect ScreenCentring::OuterFrame() const {
-    const QWindow* handle = window_->windowHandle();
-    return handle && handle->isExposed() ? handle->frameGeometry() : window_->frameGeometry();
-}
-
-void ScreenCentring::PollFrame() {
-    const bool exposed = window_->windowHandle() && window_->windowHandle()->isExposed();
-    const bool framed = OuterFrame().size() != window_->size();
-    if (++polls_ >= MaxPolls) {
-        framePoll_.stop();
-        return;
-    }
-    if (!exposed || !framed)
-        return;
-    // Qt takes a move as done at once; the manager's answer may still put the
-    // window back, so it must stay in the middle for a while.
-    if (OuterFrame() == Target()) {
-        if (++settled_ >= SettledPolls)
-            framePoll_.stop();
-    } else if (moves_ < MaxMoves) {
-        settled_ = 0;
-        Centre();
-    } else {
-        framePoll_.stop(); // a manager that will not place it there
-    }
-}
-
-bool ScreenCentring::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Show && !shown_) {
-        shown_ = true;
-        Centre();
-        framePoll_.start();
-    }
-    return false;
-}
-
-QRect ScreenCentring::Target() const {
-    const QScreen* screen = window_->screen();
-    const QSize outer = OuterFrame().size();
-    if (!screen)
-        return OuterFrame();
-    const QRect available = screen->availableGeometry();
-    return QRect(QPoint(available.x() + (available.width() - outer.width()) / 2,
-                        available.y() + (available.height() - outer.height()) / 2),
-                 outer);
-}
-
-void ScreenCentring::Centre() {
-    centredFor_ = OuterFrame().size();
-    window_->move(Target().topLeft());
-    if (centredFor_ != window_->size())
-        ++moves_;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/heldkeys.h"
 
 #include <QApplication>
@@ -32,7 +34,7 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // Caption of message and error boxes; the window's own caption is separate.
-    QString Title;
+    QString& Title = ApplicationTitle;
 
     void Initialize() {}
     // Creates the form; the first form created is the main form.
@@ -52,10 +54,6 @@ private:
 };
 
 extern TApplication* Application;
-
-// Runs an event handler. An exception escaping it ends the handler only: it
-// goes to Application->HandleException and never reaches Qt.
-void DispatchEvent(const std::function<void()>& handler);
 
 // For a program that shows nothing but measures texts in the window's fonts: a
 // platform that needs no display where there may be none, and a console that
@@ -90,32 +88,4 @@ private:
     QWidget* client_;
     HeldKeys heldKeys_;
     QPointer<QWidget> front_;
-};
-
-// Centres a top-level window on its screen by its outer frame when it is shown,
-// and again once the window manager has framed it: the frame's size is not known
-// before then, so a window centred at first sits a title bar too high.
-class ScreenCentring : public QObject {
-public:
-    explicit ScreenCentring(QWidget* window);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void PollFrame();
-    QRect OuterFrame() const;
-    // Where the outer frame belongs: centred in the screen's available area.
-    QRect Target() const;
-    void Centre();
-
-    static constexpr int MaxPolls = 100; // five seconds
-    static constexpr int MaxMoves = 5;   // for a manager that will not place it there
-    static constexpr int SettledPolls = 10;
-
-    QWidget* window_;
-    QSize centredFor_; // the outer size of the last centring
-    QTimer framePoll_;
-    int polls_ = 0;
-    int moves_ = 0;   // moves made once the frame was known
-    int settled_ = 0; // polls in a row that found the frame in the middle
-    bool shown_ = false;
 };

@@ -32,11 +32,9 @@ public:
     static constexpr int64_t MaxLineLength = 4096;
 
     // Largest file LoadFromFile accepts, in bytes; a larger one raises
-    // ECapacityError before anything is read. Measured peak memory of a load: a
-    // hand-written test a few kilobytes, a million short lines about 7 MB, 16.8
-    // million lines of one character 98 MB, and the worst file within the limit
-    // (nothing but line breaks, 33.5 million lines) 162 MB. Four bytes a line and
-    // the file itself; the memo's view adds only what it shows.
+    // ECapacityError before anything is read. A load holds the file itself and
+    // four bytes a line; the memo's view adds only what it shows. (What that comes
+    // to is measured in the README, Large files.)
     static constexpr int64_t Capacity = int64_t(32) * 1024 * 1024;
 
     // Called after every change; the memo uses it to redraw.

@@ -4,7 +4,7 @@
 # Test; the windows and offscreen platform plugins) from Debian's own qt6-base
 # source with Debian's MinGW-w64, into a cache folder outside the checkout keyed
 # by the source version and this script's options. Reuses the cache when present.
-# Prints the Qt prefix on its last line. About 15 minutes on two idle cores, longer when they are busy.
+# Prints the Qt prefix on its last line. How long it takes: README, Windows.
 # Usage: scripts/windows-qt.sh [--prefix]
 #   --prefix: print where the cached Qt is or would be; install and build nothing
 #   (the cache is complete when PREFIX/.complete exists).

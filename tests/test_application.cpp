@@ -2,7 +2,7 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "platform/sysutils.h"
-#include "support/testsupport.h"
+#include "support/testform.h"
 
 #include <QLabel>
 #include <QPushButton>

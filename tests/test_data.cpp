@@ -81,8 +81,7 @@ protected:
         for (const auto& scores : report.scores) {
             const auto chosen = pick(scores.begin(), scores.end());
             total += *chosen;
-            Click(std::array<TLabel*, 3>{form.lbOne, form.lbTwo,
-                                         form.lbThree}[size_t(chosen - scores.begin())]);
+            Click(form.Answers()[size_t(chosen - scores.begin())]);
         }
         return total;
     }

@@ -231,7 +231,7 @@ TEST_P(BackTest, EndsOnTheVerdictOfTheFinalAnswers) {
         ASSERT_EQ(Front(), form.pnTest) << "step " << step - c.steps;
         const char s = *step;
         if (s >= '1' && s <= '3') {
-            Click(std::array{form.lbOne, form.lbTwo, form.lbThree}[s - '1']);
+            Click(form.Answers()[s - '1']);
             kept.push_back(s - '0');
         } else if (s == 'k') {
             Press(Qt::Key_2);

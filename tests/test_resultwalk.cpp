@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/resultwalk.h"
 #include "platform/sysutils.h"
-#include "support/testform.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 

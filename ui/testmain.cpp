@@ -264,7 +264,7 @@ void TForm1::lbThreeClick(TObject*) {
 
 // The keyboard focus goes with the highlight; with no answer lit, to the question.
 void TForm1::HighlightAnswer(TLabel* answer) {
-    for (TLabel* label : {lbOne, lbTwo, lbThree})
+    for (TLabel* label : Answers())
         SetFontColor(*label, label == answer ? clLime : clSilver);
     (answer ? answer : lbQuest)->setFocus(Qt::MouseFocusReason);
 }
@@ -418,14 +418,14 @@ void TForm1::QuestionKeyDown(int& Key, bool Repeat) {
     }
     const int step = StepOf(Key);
     const int digit = DigitIndex(Key);
-    const bool answerKey = digit >= 0 && digit < 3;
+    const bool answerKey = digit >= 0 && digit < MaxAnswerCount;
     if (!step && !IsChoice(Key) && !answerKey)
         return;
     Key = 0;
     if (step) {
         MoveAnswerHighlight(step);
     } else if (!Repeat) {
-        TLabel* answer = answerKey ? std::array{lbOne, lbTwo, lbThree}[digit] : LitAnswer();
+        TLabel* answer = answerKey ? Answers()[digit] : LitAnswer();
         const bool onQuestion = focusWidget() == lbQuest || focusWidget() == pnTest;
         if (!answer)
             MoveAnswerHighlight(1);
@@ -457,7 +457,7 @@ void TForm1::MoveTitleUnderline(int step) {
 }
 
 TLabel* TForm1::LitAnswer() const {
-    for (TLabel* answer : {lbOne, lbTwo, lbThree}) {
+    for (TLabel* answer : Answers()) {
         if (!answer->isHidden() && FontColor(*answer) == clLime)
             return answer;
     }
@@ -467,18 +467,19 @@ TLabel* TForm1::LitAnswer() const {
 // As the mouse moving onto the next shown answer; with none lit, onto the first
 // going down and the last going up.
 void TForm1::MoveAnswerHighlight(int step) {
-    const TLabel* const answers[] = {lbOne, lbTwo, lbThree};
-    const int shown = lbThree->isHidden() ? 2 : 3;
+    const auto answers = Answers();
+    const int shown = ShownAnswers();
     const TLabel* lit = LitAnswer();
     int next = step > 0 ? 0 : shown - 1;
     for (int i = 0; i < shown; ++i) {
         if (answers[i] == lit)
             next = Wrap(i + step, shown);
     }
-    if (next == 0)
-        lbOneMouseMove(lbOne, 0, 0);
-    else if (next == 1)
-        lbTwoMouseMove(lbTwo, 0, 0);
-    else
-        lbThreeMouseMove(lbThree, 0, 0);
+    HighlightAnswer(answers[next]);
+}
+
+int TForm1::ShownAnswers() const {
+    const auto answers = Answers();
+    return int(std::count_if(answers.begin(), answers.end(),
+                             [](const TLabel* answer) { return !answer->isHidden(); }));
 }

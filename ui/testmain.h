@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "engine/testformat.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
 
@@ -26,6 +27,10 @@ public:
     TLabel* lbOne;
     TLabel* lbTwo;
     TLabel* lbThree;
+    // lbOne, lbTwo, lbThree, for code that treats every answer alike.
+    std::array<TLabel*, MaxAnswerCount> Answers() const { return {lbOne, lbTwo, lbThree}; }
+    // The answers the question in front has: the first ShownAnswers() of Answers().
+    int ShownAnswers() const;
     // Below the answers: how far the test has gone, and a step back.
     TLabel* lbProgress;
     TLabel* lbBack;

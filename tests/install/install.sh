@@ -142,8 +142,11 @@ xsession_window "$title" "$client_h" ||
 win=$xwin
 
 step "the window carries the icon"
-icons=$(xprop -id "$win" _NET_WM_ICON)
-grep -q 'Icon ([0-9]* x [0-9]*)' <<<"$icons" || fail "the window has no icon"
+# The program hands the icon over once its first picture is on screen.
+until icons=$(xprop -id "$win" _NET_WM_ICON 2>&1) && grep -q 'Icon ([0-9]* x [0-9]*)' <<<"$icons"; do
+    [ $SECONDS -lt $deadline ] || fail "the window has no icon"
+    sleep 0.1
+done
 
 wait_for() { xsession_wait_colours "$@" || fail "the window never showed $1${2:+ without $2}"; }
 click() { xsession_click "$@"; }

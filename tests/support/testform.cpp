@@ -1,6 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "support/testform.h"
 
+BoxRecorder::BoxRecorder()
+    : previous_(SetBoxPresenter([this](const BoxRequest& box) { boxes_.push_back(box); })) {}
+
+BoxRecorder::~BoxRecorder() {
+    SetBoxPresenter(previous_);
+}
+
+QString BoxRecorder::OnlyText() const {
+    EXPECT_EQ(boxes_.size(), 1u);
+    return boxes_.empty() ? QString() : boxes_.back().text;
+}
+
 QStringList TestLines(const std::vector<QStringList>& scores, const QStringList& results) {
     const int answers = scores.empty() ? 2 : int(scores[0].size());
     QStringList lines{QString::number(scores.size()), QString::number(answers)};

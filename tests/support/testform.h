@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/dialogs.h"
 #include "support/testsupport.h"
 #include "ui/testmain.h"
 
@@ -10,6 +11,20 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+// Records every message and error box instead of showing it, for as long as it lives.
+class BoxRecorder {
+public:
+    BoxRecorder();
+    ~BoxRecorder();
+    const std::vector<BoxRequest>& Boxes() const { return boxes_; }
+    // Text of the only box shown; fails the test when there was not exactly one.
+    QString OnlyText() const;
+
+private:
+    std::vector<BoxRequest> boxes_;
+    BoxPresenter previous_;
+};
 
 // Lines of a description file: question i reads "Вопрос i", its answer k "Ответ i.k"
 // and that answer's score line is scores[i][k]; then the spacer and the results.

@@ -6,18 +6,6 @@
 
 #include <gtest/gtest.h>
 
-BoxRecorder::BoxRecorder()
-    : previous_(SetBoxPresenter([this](const BoxRequest& box) { boxes_.push_back(box); })) {}
-
-BoxRecorder::~BoxRecorder() {
-    SetBoxPresenter(previous_);
-}
-
-QString BoxRecorder::OnlyText() const {
-    EXPECT_EQ(boxes_.size(), 1u);
-    return boxes_.empty() ? QString() : boxes_.back().text;
-}
-
 DataFolder::DataFolder() : previous_(QDir::currentPath()) {
     QDir(dir_.path()).mkdir(QStringLiteral("data"));
     QDir::setCurrent(dir_.path());

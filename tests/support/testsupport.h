@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/dialogs.h"
+// Test helpers that need QtCore alone, for the rules' tests and the window's.
+
 #include "platform/tstrings.h"
 
 #include <QByteArray>
@@ -11,20 +12,6 @@
 
 #include <ostream>
 #include <vector>
-
-// Records every message and error box instead of showing it, for as long as it lives.
-class BoxRecorder {
-public:
-    BoxRecorder();
-    ~BoxRecorder();
-    const std::vector<BoxRequest>& Boxes() const { return boxes_; }
-    // Text of the only box shown; fails the test when there was not exactly one.
-    QString OnlyText() const;
-
-private:
-    std::vector<BoxRequest> boxes_;
-    BoxPresenter previous_;
-};
 
 // A fresh temporary folder with an empty data/ inside, made the current
 // directory for as long as it lives.
