@@ -135,10 +135,11 @@ TEST_P(TitleTest, ClickLooksForItsOwnFile) {
 TEST_P(TitleTest, HoverUnderlinesThisTitleAlone) {
     QTest::mouseMove(Title(), QPoint(3, 3));
     for (const TLabel* other : form.Titles())
-        EXPECT_EQ(FontStyle(*other), other == Title() ? fsUnderline : 0) << other->Caption();
+        EXPECT_EQ(FontStyle(*other), other == Title() ? fsUnderline : 0)
+            << other->Caption().toStdString();
     QTest::mouseMove(form.pnMenu, QPoint(5, 5));
     for (const TLabel* other : form.Titles())
-        EXPECT_EQ(FontStyle(*other), 0) << other->Caption();
+        EXPECT_EQ(FontStyle(*other), 0) << other->Caption().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleTest, testing::Range(0, CatalogueSize),

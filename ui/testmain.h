@@ -32,6 +32,7 @@ public:
     TLabel* lbProgress;
     TLabel* lbBack;
 
+    // The titles the design names; Titles() holds every row of the catalogue.
     TLabel* Label1;
     TLabel* Label2;
     TLabel* Label9;
