@@ -247,8 +247,8 @@ TEST(TextRoomTest, AgreesWithTheResultViewsOwnLayoutAtEveryLength) {
         "одиночество быстро Вам надоедают. Вам хорошо там, где много разговоров, смеха и "
         "движения; Вы заряжаетесь от общения и щедро делитесь этой энергией с другими. "
         "Попробуйте иногда оставлять вечер только для себя: книга, прогулка, тишина.");
-    // Stacked as often as the whole verdict takes to overflow the view, however tall
-    // the catalogue makes the window.
+    // Stacked as often as it takes a verdict of half the sentence to overflow the
+    // view, however tall the catalogue makes the window.
     const auto stacked = [](const QStringList& verdict, int copies) {
         QStringList lines;
         for (int i = 0; i < copies; ++i)
@@ -256,7 +256,8 @@ TEST(TextRoomTest, AgreesWithTheResultViewsOwnLayoutAtEveryLength) {
         return lines;
     };
     int copies = 3;
-    while (VerdictFitsAsDrawn(*form.Memo, stacked({headline, QString(), sentence}, copies)))
+    while (VerdictFitsAsDrawn(
+        *form.Memo, stacked({headline, QString(), sentence.left(sentence.size() / 2)}, copies)))
         ++copies;
     int differing = 0;
     for (qsizetype length = 1; length <= sentence.size(); length += 3) {
