@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what is missing, builds, and runs every test: the whole suite, the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# program alone built with clang, a minute of fuzzing, and the Windows build with
-# its tests under Wine when Qt for Windows is cached. Stops at the first failure. Each build is a preset of CMakePresets.json, in build/<preset>.
+# Installs what is missing, checks the shell scripts with shellcheck, builds, and
+# runs every test: the whole suite, the whole suite again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the program alone built with clang, a minute of
+# fuzzing, and the Windows build with its tests under Wine when Qt for Windows is
+# cached. Stops at the first failure. Each build is a preset of
+# CMakePresets.json, in build/<preset>.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -11,6 +13,9 @@ root=$(pwd)
 scripts/deps.sh test
 jobs=$(nproc)
 step() { printf '\n== %s (at %ds)\n' "$*" "$SECONDS"; }
+
+step "Shell scripts (shellcheck)"
+scripts/shellcheck.sh
 
 step "Build and test (build/test)"
 cmake --preset test >/dev/null

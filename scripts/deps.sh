@@ -14,6 +14,7 @@ if [ "${1:-run}" = test ]; then
     packages+=(openbox)
     packages+=(at-spi2-core dbus-x11 python3-pyatspi) # the screen-reader run
     packages+=(strace dbus-daemon) # the session test: a trace, and a private bus
+    packages+=(shellcheck)
 fi
 # Wayland sessions; for tests, the validators of the install test and weston as
 # its Wayland desktop, the icon renderer and the package's tools.
@@ -23,7 +24,8 @@ packages+=(qt6-wayland)
 # against the host Qt's tools; GoogleTest's sources; Wine to run the results
 # on a private X server; NSIS and zip to pack them.
 if [ "${1:-run}" = windows ]; then
-    packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
+    # g++ builds the small tool that tells the scripts the window's geometry.
+    packages=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
               qt6-translations-l10n dpkg-dev xz-utils perl googletest wine64 nsis zip
               fonts-liberation2 xvfb xdotool x11-utils imagemagick)
 fi

@@ -20,9 +20,10 @@ done
 # The sizes Explorer, the task bar and the title bar ask for.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-sizes=(16 20 24 32 40 48 64 256)
-for size in "${sizes[@]}"; do
+pngs=()
+for size in 16 20 24 32 40 48 64 256; do
     rsvg-convert --width "$size" --height "$size" packaging/icons/psytests.svg -o "$tmp/$size.png"
+    pngs+=("$tmp/$size.png")
 done
-convert $(printf "$tmp/%s.png " "${sizes[@]}") packaging/icons/psytests.ico
+convert "${pngs[@]}" packaging/icons/psytests.ico
 echo "packaging/icons/psytests.ico"

@@ -27,12 +27,12 @@ else
 fi
 
 readonly title="Сборник психологических тестов"
-# Where the first title and the answers sit in the window's client area.
-readonly first_title=(83 21) answer_one=(162 112) answer_two=(162 159)
 readonly patience=20
 
 # shellcheck source=xsession.sh
 source scripts/xsession.sh
+# shellcheck source=geometry.sh
+source scripts/geometry.sh
 tmp=$(mktemp -d)
 app_pid=
 cleanup() {
@@ -49,19 +49,17 @@ die() {
     exit 1
 }
 
+geometry_load || die "the window's geometry did not build"
 xsession_start "$tmp" || die "no X server"
-deadline=$((SECONDS + patience))
 
 # The program reads data/ from its current directory: this one.
 "$program" >"$tmp/program.log" 2>&1 &
 app_pid=$!
-until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
-    kill -0 "$app_pid" 2>/dev/null || die "the program ended: $(cat "$tmp/program.log")"
-    [ $SECONDS -lt $deadline ] || die "no window named \"$title\""
-    sleep 0.1
-done
-# No window manager: the X window is the menu bar over the 330 x 299 client area.
-xsession_window "$title" 299 || die "no window named \"$title\""
+# No window manager: the X window is the menu bar over the client area.
+found=0
+xsession_window "$title" "$client_h" "$app_pid" || found=$?
+[ $found -ne 2 ] || die "the program ended: $(cat "$tmp/program.log")"
+[ $found -eq 0 ] || die "no window named \"$title\""
 
 wait_for() { xsession_wait_colours "$@" || die "the window never showed $1${2:+ without $2}"; }
 click() { xsession_click "$@"; }
@@ -78,10 +76,10 @@ save catalogue.png
 
 # The second question, so that the step back shows beside the grey progress;
 # the pointer lights the second answer lime.
-click "${first_title[@]}"
+click "$title_x" "${title_ys[0]}"
 wait_for "#FFFF00"
-click "${answer_one[@]}"
-xdotool mousemove $((cx + answer_two[0])) $((cy + answer_two[1]))
+click "$answer_x" "${answer_ys[0]}"
+xdotool mousemove $((cx + answer_x)) $((cy + answer_ys[1]))
 wait_for "#FFFF00 #00FF00 #808080"
 sleep 0.5
 wait_for "#FFFF00 #00FF00 #808080"
@@ -90,7 +88,7 @@ save question.png
 # Answer every other question of the first test with its first answer.
 questions=$(head -n 1 data/exin.tst | tr -dc 0-9)
 [ -n "$questions" ] || die "data/exin.tst does not start with its number of questions"
-xdotool mousemove $((cx + answer_one[0])) $((cy + answer_one[1]))
+xdotool mousemove $((cx + answer_x)) $((cy + answer_ys[0]))
 # Apart by more than the double-click interval: a double-click answers once.
 for _ in $(seq $((questions - 1))); do
     xdotool click 1

@@ -38,18 +38,21 @@ has_source_entry() { apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:
 
 ensure_source_entry() {
     has_source_entry && return
-    [ "$(id -u)" -eq 0 ] || { echo "Add a deb-src entry for bookworm and run apt-get update." >&2; exit 1; }
+    local release
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$release" ] || { echo "No VERSION_CODENAME in /etc/os-release: add a deb-src entry for qt6-base." >&2; exit 1; }
+    [ "$(id -u)" -eq 0 ] || { echo "Add a deb-src entry for $release and run apt-get update." >&2; exit 1; }
     # Debian's source packages, security updates included, from the binary packages' archive.
-    cat > /etc/apt/sources.list.d/psytests-src.sources <<'SRC'
+    cat > /etc/apt/sources.list.d/psytests-src.sources <<SRC
 Types: deb-src
 URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
+Suites: $release $release-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb-src
 URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
+Suites: $release-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
@@ -104,7 +107,7 @@ fi
 rm -rf "$prefix"
 nice cmake -S "$work/src" -B "$work/build" -G Ninja --toolchain "$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ "${options[@]}" >"$work/configure.log" \
     || { tail -50 "$work/configure.log"; exit 1; }
 echo "Configured Qt $version for Windows in $((SECONDS - start)) s; building (about 15 minutes on two idle cores)."

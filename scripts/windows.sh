@@ -35,7 +35,7 @@ makensis -V2 -DVERSION="$version" -DSIZE_KB="$size_kb" -DLISTS="$dist/lists" \
     -DICON="$root/packaging/icons/psytests.ico" -DOUTFILE="$dist/$name-setup.exe" \
     packaging/windows/psytests.nsi
 (cd "$dist" && rm -f "$name-windows-x64.zip" && zip -qr -X "$name-windows-x64.zip" "$name")
-ls -l "$dist"/*.exe "$dist"/*.zip | awk '{ printf "%s  %d kB\n", $NF, $5 / 1024 }'
+stat -c '%n %s' "$dist"/*.exe "$dist"/*.zip | awk '{ printf "%s  %d kB\n", $1, $2 / 1024 }'
 
 [ "${1:-}" != --no-tests ] || exit 0
 tests/wine/tests.sh "$qt" "$dist/$name" "$dist/$name-setup.exe"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 # Sourced by every script that runs a program on a private X server. Starts Xvfb
 # on a free display and gives the run private folders (home, temporary files,
@@ -25,7 +26,8 @@ xsession_start() {
         fi
         sleep 0.05
     done
-    export DISPLAY=":$(head -n 1 "$folder/display")"
+    DISPLAY=":$(head -n 1 "$folder/display")"
+    export DISPLAY
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
     export HOME="$folder/home" TMPDIR="$folder/tmp" XDG_RUNTIME_DIR="$folder/xdg"
@@ -33,7 +35,8 @@ xsession_start() {
     export XDG_CACHE_HOME="$folder/home/.cache"
     # No session bus: Qt would start a bus daemon that outlives the run.
     export DBUS_SESSION_BUS_ADDRESS=disabled:
-    mkdir -p -m 700 "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+    mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+    chmod 700 "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
 }
 
 xsession_stop() {
@@ -44,10 +47,12 @@ xsession_stop() {
     xsession_pid=
 }
 
-# For scripts that judge a window by its colours, with no window manager (the X
-# window is then the menu bar over the client area).
-#   xsession_window TITLE CLIENT_HEIGHT  waits for a shown window of that name and
-#       sets xwin, xrect (its screen rectangle) and cx cy (the client area's origin)
+# For every script that waits for the program's window; and for scripts that
+# judge a window by its colours, with no window manager (the X window is then the
+# menu bar over the client area).
+#   xsession_window TITLE CLIENT_HEIGHT [PID]  waits for a shown window of that
+#       name and sets xwin, xrect (its screen rectangle) and cx cy (the client
+#       area's origin); returns 2 as soon as process PID, the program, has ended
 #   xsession_click X Y                   clicks at client coordinates
 #   xsession_wait_colours WANT [SHUN]    waits until the window's part of the screen
 #       shows every colour in WANT and none in SHUN ("#RRGGBB" lists), the last
@@ -56,10 +61,12 @@ xsession_stop() {
 xwin='' xrect='' cx=0 cy=0 xsession_shot=''
 
 xsession_window() {
-    local name=$1 client_height=$2 deadline=$((SECONDS + ${patience:-15}))
+    local name=$1 client_height=$2 pid=${3:-} deadline=$((SECONDS + ${patience:-15}))
+    # shellcheck disable=SC2034 # set by getwindowgeometry, unused
     local X Y WIDTH HEIGHT SCREEN WINDOW
     until xwin=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1) &&
         [ -n "$xwin" ]; do
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 2
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.1
     done

@@ -135,14 +135,6 @@ const KeyCase kKeyCases[] = {
      0,
      0,
      &TForm1::Label1},
-    {"UpFromTheFirstWrapsToTheLast",
-     0,
-     nullptr,
-     {kDown, kUp},
-     Layer::Catalogue,
-     0,
-     0,
-     &TForm1::Label16},
     {"EnterWithNothingUnderlinedOnlyShowsTheFocus",
      0,
      nullptr,
@@ -347,6 +339,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyTest, testing::ValuesIn(kKeyCases),
 
 using KeyboardTest = KeyFormTest;
 
+// The last title is the catalogue's last row, however many there are.
+TEST_F(KeyboardTest, UpFromTheFirstTitleWrapsToTheLast) {
+    Press(kDown);
+    Press(kUp);
+    EXPECT_EQ(Underlined(), std::vector<const TLabel*>{form.Titles().back()});
+}
+
 TEST_F(KeyboardTest, TheMouseTakesTheUnderlineFromTheKeyboard) {
     Press(kDown);
     Press(kDown);
@@ -509,7 +508,7 @@ QWidget* ControlNamed(const TForm1& form, const std::string& name) {
 const AccessCase kAccessCases[] = {
     {"FirstTitleOnTheCatalogue", Layer::Catalogue, "Label1", QAccessible::Button,
      "Экстраверт или интраверт?", true, "Press"},
-    {"LastTitleOnTheCatalogue", Layer::Catalogue, "Label16", QAccessible::Button,
+    {"TenthTitleOnTheCatalogue", Layer::Catalogue, "Label16", QAccessible::Button,
      "Как у Вас с чувством юмора?", true, "Press"},
     {"CatalogueOnTheCatalogue", Layer::Catalogue, "pnMenu", QAccessible::Pane, "Список тестов",
      true, ""},

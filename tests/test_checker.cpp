@@ -227,13 +227,25 @@ TEST(TextRoomTest, AgreesWithTheResultViewsOwnLayoutAtEveryLength) {
         "одиночество быстро Вам надоедают. Вам хорошо там, где много разговоров, смеха и "
         "движения; Вы заряжаетесь от общения и щедро делитесь этой энергией с другими. "
         "Попробуйте иногда оставлять вечер только для себя: книга, прогулка, тишина.");
+    // Stacked as often as it takes a verdict of half the sentence to overflow the
+    // view, however tall the catalogue makes the window.
+    const auto stacked = [](const QStringList& verdict, int copies) {
+        QStringList lines;
+        for (int i = 0; i < copies; ++i)
+            lines += verdict;
+        return lines;
+    };
+    int copies = 3;
+    while (VerdictFitsAsDrawn(
+        *form.Memo, stacked({headline, QString(), sentence.left(sentence.size() / 2)}, copies)))
+        ++copies;
     int differing = 0;
     for (qsizetype length = 1; length <= sentence.size(); length += 3) {
         const QStringList verdict{headline, QString(), sentence.left(length)};
-        const QStringList thrice = verdict + verdict + verdict;
+        const QStringList many = stacked(verdict, copies);
         EXPECT_EQ(room.VerdictFits(verdict), VerdictFitsAsDrawn(*form.Memo, verdict)) << length;
-        EXPECT_EQ(room.VerdictFits(thrice), VerdictFitsAsDrawn(*form.Memo, thrice)) << length;
-        differing += VerdictFitsAsDrawn(*form.Memo, thrice) ? 0 : 1;
+        EXPECT_EQ(room.VerdictFits(many), VerdictFitsAsDrawn(*form.Memo, many)) << length;
+        differing += VerdictFitsAsDrawn(*form.Memo, many) ? 0 : 1;
     }
     EXPECT_GT(differing, 0);
 }

@@ -2,13 +2,16 @@
 #include "engine/checker.h"
 #include "engine/resultwalk.h"
 #include "support/testform.h"
+#include "ui/catalogue.h"
 #include "ui/textroom.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,6 @@ using ScoringRule = bool (*)(const std::vector<int32_t>& scores);
 
 struct ShippedTest {
     const char* file;
-    TLabel* TForm1::*title;
     ScoringRule rule;
     // What the test measures, in one sentence: every question samples it.
     const char* construct;
@@ -76,7 +78,7 @@ protected:
     // that pick() selects from its scores, and returns the total.
     template <class Pick> int64_t Play(Pick pick) {
         form.N5->trigger();
-        Click(form.*GetParam().title);
+        Click(Title());
         int64_t total = 0;
         for (const auto& scores : report.scores) {
             const auto chosen = pick(scores.begin(), scores.end());
@@ -84,6 +86,16 @@ protected:
             Click(form.Answers()[size_t(chosen - scores.begin())]);
         }
         return total;
+    }
+
+    // The catalogue's title that starts this test.
+    TLabel* Title() const {
+        for (int i = 0; i < CatalogueSize; ++i) {
+            if (std::strcmp(Catalogue[i].file, GetParam().file) == 0)
+                return form.Titles()[size_t(i)];
+        }
+        ADD_FAILURE() << GetParam().file << " has no row in the catalogue (ui/catalogue.h)";
+        return form.Label1;
     }
 
     QString path;
@@ -150,51 +162,66 @@ TEST_P(ShippedDataTest, RunsInTheWindowFromLowestToHighestTotal) {
     EXPECT_EQ(form.lbThree->isHidden(), report.answerCount == 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShippedDataTest,
-    testing::Values(
-        // Every question scores 0 and 1, keyed either way.
-        ShippedTest{"exin.tst", &TForm1::Label1, ZeroAndOneEitherWay,
-                    "where a person draws energy from: company and talk (extraversion) or time "
-                    "alone and inner reflection (introversion)."},
-        // 0/1/2 with the middle answer 1, keyed either way.
-        ShippedTest{"dosug.tst", &TForm1::Label2, MiddleOneOuterZeroAndTwo,
-                    "the habit of stopping in time and recovering: switching off from duties, "
-                    "noticing tiredness early, resting without guilt."},
-        // Every question scores 0 and 1, keyed either way.
-        ShippedTest{"dosug2.tst", &TForm1::Label9, ZeroAndOneEitherWay,
-                    "how far free time is filled with pursuits the person chooses and that bring "
-                    "new experience, rather than with whatever comes along."},
-        // 0/1/2 with the middle answer 1, keyed either way.
-        ShippedTest{"obs.tst", &TForm1::Label6, MiddleOneOuterZeroAndTwo,
-                    "readiness and skill to start a contact with people, keep a conversation going "
-                    "and keep in touch."},
-        // 0/1/2 with the middle answer 1, keyed either way.
-        ShippedTest{"optim.tst", &TForm1::Label4, MiddleOneOuterZeroAndTwo,
-                    "the habit of expecting good outcomes and of explaining failures as passing "
-                    "and particular."},
-        // Both extremes 0, the balanced answer 2, wherever it stands.
-        ShippedTest{"golg.tst", &TForm1::Label8, OneAnswerTwoOthersZero,
-                    "keeping to the middle between two opposite extremes in everyday matters."},
-        // Every question scores 0 and 1, keyed either way.
-        ShippedTest{
-            "contr.tst", &TForm1::Label5, ZeroAndOneEitherWay,
-            "the ability to hold back momentary impulses for the sake of one's own decisions."},
-        // 0/1/2 with the middle answer 1, keyed either way.
-        ShippedTest{"char.tst", &TForm1::Label7, MiddleOneOuterZeroAndTwo,
-                    "how easy a person is to get along with: quick to forgive, tolerant of other "
-                    "people's ways, not fault-finding, ready to give way in small things."},
-        // Every question scores 0 and 1, keyed either way.
-        ShippedTest{
-            "emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay,
-            "the ability to stay steady under pressure and to recover quickly after setbacks."},
-        // 0/1/2 with the middle answer 1, keyed either way.
-        ShippedTest{
-            "jumor.tst", &TForm1::Label16, MiddleOneOuterZeroAndTwo,
-            "the tendency to notice and enjoy what is funny, to joke and to laugh at oneself."}),
-    [](const testing::TestParamInfo<ShippedTest>& info) {
-        std::string name = info.param.file;
-        return name.substr(0, name.find('.'));
-    });
+// One row for each test in data/: its scoring rule and what it measures.
+const ShippedTest kShippedTests[] = {
+    // Every question scores 0 and 1, keyed either way.
+    {"exin.tst", ZeroAndOneEitherWay,
+     "where a person draws energy from: company and talk (extraversion) or time "
+     "alone and inner reflection (introversion)."},
+    // 0/1/2 with the middle answer 1, keyed either way.
+    {"dosug.tst", MiddleOneOuterZeroAndTwo,
+     "the habit of stopping in time and recovering: switching off from duties, "
+     "noticing tiredness early, resting without guilt."},
+    // Every question scores 0 and 1, keyed either way.
+    {"dosug2.tst", ZeroAndOneEitherWay,
+     "how far free time is filled with pursuits the person chooses and that bring "
+     "new experience, rather than with whatever comes along."},
+    // 0/1/2 with the middle answer 1, keyed either way.
+    {"obs.tst", MiddleOneOuterZeroAndTwo,
+     "readiness and skill to start a contact with people, keep a conversation going "
+     "and keep in touch."},
+    // 0/1/2 with the middle answer 1, keyed either way.
+    {"optim.tst", MiddleOneOuterZeroAndTwo,
+     "the habit of expecting good outcomes and of explaining failures as passing "
+     "and particular."},
+    // Both extremes 0, the balanced answer 2, wherever it stands.
+    {"golg.tst", OneAnswerTwoOthersZero,
+     "keeping to the middle between two opposite extremes in everyday matters."},
+    // Every question scores 0 and 1, keyed either way.
+    {"contr.tst", ZeroAndOneEitherWay,
+     "the ability to hold back momentary impulses for the sake of one's own decisions."},
+    // 0/1/2 with the middle answer 1, keyed either way.
+    {"char.tst", MiddleOneOuterZeroAndTwo,
+     "how easy a person is to get along with: quick to forgive, tolerant of other "
+     "people's ways, not fault-finding, ready to give way in small things."},
+    // Every question scores 0 and 1, keyed either way.
+    {"emoz.tst", ZeroAndOneEitherWay,
+     "the ability to stay steady under pressure and to recover quickly after setbacks."},
+    // 0/1/2 with the middle answer 1, keyed either way.
+    {"jumor.tst", MiddleOneOuterZeroAndTwo,
+     "the tendency to notice and enjoy what is funny, to joke and to laugh at oneself."},
+};
+
+// Every file in data/ has its title in the catalogue and its row above, and each
+// title's file is shipped.
+TEST(ShippedDataSetTest, CatalogueFilesAndRowsAgree) {
+    QStringList catalogue, rows;
+    for (const CatalogueRow& row : Catalogue)
+        catalogue << QString::fromUtf8(row.file);
+    for (const ShippedTest& row : kShippedTests)
+        rows << QString::fromUtf8(row.file);
+    const QStringList shipped =
+        QDir(QStringLiteral(SHIPPED_DATA_DIR)).entryList({QStringLiteral("*.tst")}, QDir::Files);
+    catalogue.sort();
+    rows.sort();
+    EXPECT_EQ(catalogue, shipped) << "the catalogue's files against data/";
+    EXPECT_EQ(rows, shipped) << "the rows of kShippedTests against data/";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShippedDataTest, testing::ValuesIn(kShippedTests),
+                         [](const testing::TestParamInfo<ShippedTest>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 } // namespace

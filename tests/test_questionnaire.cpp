@@ -6,6 +6,7 @@
 #include "platform/access.h"
 #include "platform/graphics.h"
 #include "support/testform.h"
+#include "ui/catalogue.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -52,7 +53,9 @@ protected:
         QTest::keyClick(focus ? focus : &form, key);
     }
     // The strip below the answers as drawn.
-    QImage Strip() const { return form.pnTest->grab().toImage().copy(0, 227, 330, 299 - 227); }
+    QImage Strip() const {
+        return form.pnTest->grab().toImage().copy(0, 227, ClientWidth, ClientHeight - 227);
+    }
     static void PressAction(QWidget* control) {
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(access, nullptr);
@@ -95,7 +98,7 @@ double Luminance(const QColor& c) {
 TEST_F(StripTest, TheProgressIsQuietGreyCentredBelowTheAnswers) {
     Start(CountingTest(3));
     const QImage panel = form.pnTest->grab().toImage();
-    const Ink ink = InkOf(panel.copy(0, 227, 330, 299 - 227));
+    const Ink ink = InkOf(panel.copy(0, 227, ClientWidth, ClientHeight - 227));
     ASSERT_GT(ink.count, 0) << "the progress is drawn";
     EXPECT_EQ(form.lbProgress->Caption(), QStringLiteral("Вопрос 1 из 3"));
     // Grey, neither an answer's silver nor the highlight's lime.
@@ -108,7 +111,8 @@ TEST_F(StripTest, TheProgressIsQuietGreyCentredBelowTheAnswers) {
     // Nothing of the question panel above the strip changed for it.
     Start(CountingTest(3));
     form.lbProgress->hide();
-    EXPECT_EQ(form.pnTest->grab().toImage().copy(0, 0, 330, 227), panel.copy(0, 0, 330, 227));
+    EXPECT_EQ(form.pnTest->grab().toImage().copy(0, 0, ClientWidth, 227),
+              panel.copy(0, 0, ClientWidth, 227));
 }
 
 TEST_F(StripTest, TheProgressCountsTheQuestions) {
@@ -134,7 +138,7 @@ TEST_F(StripTest, AHugeCountIsDrawnWhole) {
     form.lbProgress->SetCaption(QStringLiteral("Вопрос 2147483647 из 2147483647"));
     const Ink widest = InkOf(Strip());
     EXPECT_GT(widest.box.left(), form.lbBack->geometry().right() + 4);
-    EXPECT_LT(widest.box.right(), 330 - 16);
+    EXPECT_LT(widest.box.right(), ClientWidth - 16);
 }
 
 TEST_F(StripTest, TheProgressHasNoHoverAndTakesNoClick) {

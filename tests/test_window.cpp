@@ -2,8 +2,12 @@
 #include "engine/teststate.h"
 #include "platform/graphics.h"
 #include "support/testform.h"
+#include "ui/catalogue.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -11,7 +15,7 @@ using WindowTest = FormTest;
 
 TEST_F(WindowTest, HasItsCaptionMenuAndFixedSize) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Сборник психологических тестов"));
-    EXPECT_EQ(form.Client()->size(), QSize(330, 299));
+    EXPECT_EQ(form.Client()->size(), QSize(ClientWidth, ClientHeight));
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user cannot resize it";
     const Qt::WindowFlags flags = form.windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
@@ -42,7 +46,7 @@ TEST_F(WindowTest, OpensCentredOnTheCatalogueWithNoVerdict) {
 TEST_F(WindowTest, LayersFillTheClientAreaInTheirColours) {
     for (QWidget* layer : {static_cast<QWidget*>(form.Memo), static_cast<QWidget*>(form.pnTest),
                            static_cast<QWidget*>(form.pnMenu)})
-        EXPECT_EQ(layer->geometry(), QRect(0, 0, 330, 299));
+        EXPECT_EQ(layer->geometry(), QRect(0, 0, ClientWidth, ClientHeight));
     EXPECT_EQ(form.pnTest->palette().color(QPalette::Window), clBlack);
     EXPECT_EQ(form.pnMenu->palette().color(QPalette::Window), clMenu());
     EXPECT_EQ(form.Memo->palette().color(QPalette::Base), clBlack);
@@ -90,74 +94,100 @@ TEST_F(WindowTest, DrawsTheRuleUnderTheQuestion) {
     EXPECT_EQ(form.Bevel1->geometry(), QRect(15, 83, 312, 3));
 }
 
-struct TitleCase {
-    const char* name;
-    TLabel* TForm1::*label;
-    int top;
-    const char* caption;
-    const char* file;
-};
-
-void PrintTo(const TitleCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-const TitleCase kTitles[] = {
-    {"Label1", &TForm1::Label1, 13, "Экстраверт или интраверт?", "exin.tst"},
-    {"Label2", &TForm1::Label2, 38, "Умение отдыхать...", "dosug.tst"},
-    {"Label9", &TForm1::Label9, 64, "Умение отдыхать - 2", "dosug2.tst"},
-    {"Label6", &TForm1::Label6, 90, "Общительный ли Вы человек?", "obs.tst"},
-    {"Label4", &TForm1::Label4, 116, "Пессимист или оптимист?", "optim.tst"},
-    {"Label8", &TForm1::Label8, 141, "Близки ли Вы к золотой середине?", "golg.tst"},
-    {"Label5", &TForm1::Label5, 167, "Умеете ли Вы контролировать себя?", "contr.tst"},
-    {"Label7", &TForm1::Label7, 193, "Лёгкий ли у Вас характер?", "char.tst"},
-    {"Label3", &TForm1::Label3, 219, "Эмоциональная стойкость...", "emoz.tst"},
-    {"Label16", &TForm1::Label16, 245, "Как у Вас с чувством юмора?", "jumor.tst"},
-};
-
-class TitleTest : public FormTest, public testing::WithParamInterface<TitleCase> {
+// Each row of the catalogue, by its index.
+class TitleTest : public FormTest, public testing::WithParamInterface<int> {
 protected:
-    TLabel* Title() { return form.*GetParam().label; }
+    const CatalogueRow& Row() const { return Catalogue[GetParam()]; }
+    TLabel* Title() const { return form.Titles().at(size_t(GetParam())); }
 };
 
 TEST_P(TitleTest, ShowsItsCaptionInPlace) {
     const TLabel& title = *Title();
     EXPECT_EQ(title.parentWidget(), form.pnMenu);
-    EXPECT_EQ(title.Caption(), QString::fromUtf8(GetParam().caption));
-    EXPECT_EQ(title.pos(), QPoint(53, GetParam().top));
+    EXPECT_EQ(title.Caption(), QString::fromUtf8(Row().caption));
+    EXPECT_EQ(title.pos(), QPoint(TitleLeft, Row().top));
     EXPECT_GE(title.height(), 13);
     EXPECT_LE(title.height(), 17);
     const int textWidth = title.fontMetrics().horizontalAdvance(title.Caption());
     EXPECT_GE(title.width(), textWidth) << "no text clipped";
-    EXPECT_LE(title.geometry().right(), 329);
+    EXPECT_LE(title.geometry().right(), ClientWidth - 1);
     EXPECT_EQ(FontColor(title), clBlue);
     EXPECT_EQ(title.font().pixelSize(), 13);
     EXPECT_EQ(FontStyle(title), 0);
     EXPECT_EQ(title.cursor().shape(), Qt::PointingHandCursor);
 }
 
+// A row added with a top too close to its neighbour, or off the window, shows here.
+TEST_P(TitleTest, LiesBelowTheTitleAboveAndInsideTheWindow) {
+    const QRect title = Title()->geometry();
+    if (GetParam() > 0)
+        EXPECT_GT(title.top(), form.Titles()[size_t(GetParam()) - 1]->geometry().bottom() + 4);
+    EXPECT_LE(title.bottom(), ClientHeight - 30) << "a margin below the last title";
+}
+
 TEST_P(TitleTest, ClickLooksForItsOwnFile) {
     Click(Title());
-    EXPECT_EQ(TestFile, QStringLiteral("data/") + GetParam().file);
+    EXPECT_EQ(TestFile, QStringLiteral("data/") + Row().file);
     EXPECT_EQ(boxes.OnlyText(), QStringLiteral("Файл с описанием теста не найден."));
     EXPECT_EQ(Front(), form.pnMenu);
 }
 
 TEST_P(TitleTest, HoverUnderlinesThisTitleAlone) {
     QTest::mouseMove(Title(), QPoint(3, 3));
-    for (const TitleCase& other : kTitles) {
-        const TLabel* label = form.*other.label;
-        EXPECT_EQ(FontStyle(*label), label == Title() ? fsUnderline : 0) << other.name;
-    }
+    for (const TLabel* other : form.Titles())
+        EXPECT_EQ(FontStyle(*other), other == Title() ? fsUnderline : 0)
+            << other->Caption().toStdString();
     QTest::mouseMove(form.pnMenu, QPoint(5, 5));
-    for (const TitleCase& other : kTitles)
-        EXPECT_EQ(FontStyle(*(form.*other.label)), 0) << other.name;
+    for (const TLabel* other : form.Titles())
+        EXPECT_EQ(FontStyle(*other), 0) << other->Caption().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TitleTest, testing::ValuesIn(kTitles),
-                         [](const testing::TestParamInfo<TitleCase>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Cases, TitleTest, testing::Range(0, CatalogueSize),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(Catalogue[info.param].label);
                          });
+
+// The names the design gives the first ten titles stay on their tests, each
+// title's click running its own handler.
+struct DesignNameCase {
+    const char* name;
+    TLabel* TForm1::*label;
+    void (TForm1::*click)(TObject*);
+    const char* file;
+};
+
+void PrintTo(const DesignNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DesignNameTest : public FormTest, public testing::WithParamInterface<DesignNameCase> {};
+
+TEST_P(DesignNameTest, KeepsItsTest) {
+    TLabel* title = form.*GetParam().label;
+    ASSERT_EQ(std::count(form.Titles().begin(), form.Titles().end(), title), 1);
+    Click(title);
+    EXPECT_EQ(TestFile, QStringLiteral("data/") + GetParam().file);
+    TestFile.clear();
+    (form.*GetParam().click)(nullptr);
+    EXPECT_EQ(TestFile, QStringLiteral("data/") + GetParam().file) << "the handler alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesignNameTest,
+    testing::Values(DesignNameCase{"Label1", &TForm1::Label1, &TForm1::Label1Click, "exin.tst"},
+                    DesignNameCase{"Label2", &TForm1::Label2, &TForm1::Label2Click, "dosug.tst"},
+                    DesignNameCase{"Label9", &TForm1::Label9, &TForm1::Label9Click, "dosug2.tst"},
+                    DesignNameCase{"Label6", &TForm1::Label6, &TForm1::Label6Click, "obs.tst"},
+                    DesignNameCase{"Label4", &TForm1::Label4, &TForm1::Label4Click, "optim.tst"},
+                    DesignNameCase{"Label8", &TForm1::Label8, &TForm1::Label8Click, "golg.tst"},
+                    DesignNameCase{"Label5", &TForm1::Label5, &TForm1::Label5Click, "contr.tst"},
+                    DesignNameCase{"Label7", &TForm1::Label7, &TForm1::Label7Click, "char.tst"},
+                    DesignNameCase{"Label3", &TForm1::Label3, &TForm1::Label3Click, "emoz.tst"},
+                    DesignNameCase{"Label16", &TForm1::Label16, &TForm1::Label16Click,
+                                   "jumor.tst"}),
+    [](const testing::TestParamInfo<DesignNameCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(WindowTest, HoverHandlersActOnTheSenderOnly) {
     form.Label1MouseMove(form.Label4, 0, 0);

@@ -5,18 +5,17 @@
 #include "platform/access.h"
 #include "platform/dialogs.h"
 #include "platform/graphics.h"
+#include "ui/catalogue.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <cstring>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr int ClientWidth = 330;
-constexpr int ClientHeight = 299;
-constexpr int TitleLeft = 53;
 // The strip below the answers, which end at 227.
 constexpr int StripTop = 255;
 constexpr int StripHeight = 16;
@@ -25,9 +24,52 @@ constexpr int StripHeight = 16;
 const char* const Caution = "Эти тесты помогают взглянуть на себя со стороны, но не ставят "
                             "диагноз и не заменяют консультацию психолога.";
 
+QRect QRectOf(const ClientRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
 // Binds a handler method to a control's event.
 template <class Event, class... Args> Event Bind(TForm1* form, void (TForm1::*handler)(Args...)) {
     return [form, handler](Args... args) { (form->*handler)(args...); };
+}
+
+// The design's names of the titles: the member that keeps each and the handler
+// its click runs, by the title's label in the catalogue.
+struct DesignTitle {
+    const char* label;
+    TLabel* TForm1::*member;
+    void (TForm1::*click)(TObject*);
+};
+
+const DesignTitle DesignTitles[] = {
+    {"Label1", &TForm1::Label1, &TForm1::Label1Click},
+    {"Label2", &TForm1::Label2, &TForm1::Label2Click},
+    {"Label3", &TForm1::Label3, &TForm1::Label3Click},
+    {"Label4", &TForm1::Label4, &TForm1::Label4Click},
+    {"Label5", &TForm1::Label5, &TForm1::Label5Click},
+    {"Label6", &TForm1::Label6, &TForm1::Label6Click},
+    {"Label7", &TForm1::Label7, &TForm1::Label7Click},
+    {"Label8", &TForm1::Label8, &TForm1::Label8Click},
+    {"Label9", &TForm1::Label9, &TForm1::Label9Click},
+    {"Label16", &TForm1::Label16, &TForm1::Label16Click},
+};
+
+const DesignTitle* DesignTitleOf(const CatalogueRow& row) {
+    for (const DesignTitle& design : DesignTitles) {
+        if (std::strcmp(design.label, row.label) == 0)
+            return &design;
+    }
+    return nullptr;
+}
+
+// The digit keys of the catalogue as the help tells them: they reach the first ten titles.
+QString DigitKeysHelp() {
+    if (CatalogueSize > 10)
+        return QStringLiteral("цифры 1…9 и 0 сразу начинают первые десять тестов, по номеру в "
+                              "списке");
+    const QString digits =
+        CatalogueSize == 10 ? QStringLiteral("1…9 и 0") : QStringLiteral("1…%1").arg(CatalogueSize);
+    return QStringLiteral("цифры %1 сразу начинают тест с этим номером в списке").arg(digits);
 }
 
 } // namespace
@@ -92,17 +134,17 @@ void TForm1::CreateQuestionPanel() {
     pnTest->setAccessibleName(QStringLiteral("Вопрос"));
     pnTest->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::pnTestMouseMove);
 
-    lbQuest = AddQuestionLabel({16, 13, 293, 66}, QStringLiteral("lbQuest"), clYellow);
+    lbQuest = AddQuestionLabel(QRectOf(QuestionRect), QStringLiteral("lbQuest"), clYellow);
     lbQuest->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::pnTestMouseMove);
     Bevel1 = new TBevel(pnTest);
     Bevel1->setGeometry(15, 83, 312, 3);
-    lbOne = AddQuestionLabel({16, 92, 293, 40}, QStringLiteral("lbOne"), clSilver);
+    lbOne = AddQuestionLabel(QRectOf(AnswerRects[0]), QStringLiteral("lbOne"), clSilver);
     lbOne->OnClick = Bind<TNotifyEvent>(this, &TForm1::lbOneClick);
     lbOne->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::lbOneMouseMove);
-    lbTwo = AddQuestionLabel({16, 139, 293, 41}, QStringLiteral("lbTwo"), clSilver);
+    lbTwo = AddQuestionLabel(QRectOf(AnswerRects[1]), QStringLiteral("lbTwo"), clSilver);
     lbTwo->OnClick = Bind<TNotifyEvent>(this, &TForm1::lbTwoClick);
     lbTwo->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::lbTwoMouseMove);
-    lbThree = AddQuestionLabel({16, 186, 293, 41}, QStringLiteral("lbThree"), clSilver);
+    lbThree = AddQuestionLabel(QRectOf(AnswerRects[2]), QStringLiteral("lbThree"), clSilver);
     lbThree->OnClick = Bind<TNotifyEvent>(this, &TForm1::lbThreeClick);
     lbThree->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::lbThreeMouseMove);
     CreateProgressStrip();
@@ -156,28 +198,22 @@ void TForm1::CreateCatalogue() {
     pnMenu->setGeometry(0, 0, ClientWidth, ClientHeight);
     pnMenu->SetColor(clMenu());
     pnMenu->setAccessibleName(QStringLiteral("Список тестов"));
-    Label1 = AddTitle(13, QStringLiteral("Экстраверт или интраверт?"), &TForm1::Label1Click);
-    Label2 = AddTitle(38, QStringLiteral("Умение отдыхать..."), &TForm1::Label2Click);
-    Label9 = AddTitle(64, QStringLiteral("Умение отдыхать - 2"), &TForm1::Label9Click);
-    Label6 = AddTitle(90, QStringLiteral("Общительный ли Вы человек?"), &TForm1::Label6Click);
-    Label4 = AddTitle(116, QStringLiteral("Пессимист или оптимист?"), &TForm1::Label4Click);
-    Label8 =
-        AddTitle(141, QStringLiteral("Близки ли Вы к золотой середине?"), &TForm1::Label8Click);
-    Label5 =
-        AddTitle(167, QStringLiteral("Умеете ли Вы контролировать себя?"), &TForm1::Label5Click);
-    Label7 = AddTitle(193, QStringLiteral("Лёгкий ли у Вас характер?"), &TForm1::Label7Click);
-    Label3 = AddTitle(219, QStringLiteral("Эмоциональная стойкость..."), &TForm1::Label3Click);
-    Label16 = AddTitle(245, QStringLiteral("Как у Вас с чувством юмора?"), &TForm1::Label16Click);
+    for (const CatalogueRow& row : Catalogue)
+        titles_.push_back(AddTitle(row));
 }
 
-TLabel* TForm1::AddTitle(int top, const QString& caption, void (TForm1::*click)(TObject*)) {
-    auto* label = new TLabel(pnMenu, caption);
-    label->move(TitleLeft, top);
+// A title the design names is kept in its member and runs its own handler.
+TLabel* TForm1::AddTitle(const CatalogueRow& row) {
+    auto* label = new TLabel(pnMenu, QString::fromUtf8(row.caption));
+    label->move(TitleLeft, row.top);
     label->setFont(SansSerifFont(13));
     SetFontColor(*label, clBlue);
     label->setCursor(Qt::PointingHandCursor);
     label->SetAutoSize(true);
-    label->OnClick = Bind<TNotifyEvent>(this, click);
+    const DesignTitle* design = DesignTitleOf(row);
+    label->OnClick = Bind<TNotifyEvent>(this, design ? design->click : &TForm1::TitleClick);
+    if (design)
+        this->*design->member = label;
     label->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::Label1MouseMove);
     label->OnMouseLeave = Bind<TNotifyEvent>(this, &TForm1::Label1MouseLeave);
     label->OnExit = Bind<TNotifyEvent>(this, &TForm1::Label1Exit);
@@ -185,52 +221,50 @@ TLabel* TForm1::AddTitle(int top, const QString& caption, void (TForm1::*click)(
 }
 
 void TForm1::Label1Click(TObject*) {
-    TestFile = QStringLiteral("exin.tst");
-    NewTest();
+    TitleClick(Label1);
 }
 
 void TForm1::Label2Click(TObject*) {
-    TestFile = QStringLiteral("dosug.tst");
-    NewTest();
+    TitleClick(Label2);
 }
 
 void TForm1::Label3Click(TObject*) {
-    TestFile = QStringLiteral("emoz.tst");
-    NewTest();
+    TitleClick(Label3);
 }
 
 void TForm1::Label4Click(TObject*) {
-    TestFile = QStringLiteral("optim.tst");
-    NewTest();
+    TitleClick(Label4);
 }
 
 void TForm1::Label5Click(TObject*) {
-    TestFile = QStringLiteral("contr.tst");
-    NewTest();
+    TitleClick(Label5);
 }
 
 void TForm1::Label6Click(TObject*) {
-    TestFile = QStringLiteral("obs.tst");
-    NewTest();
+    TitleClick(Label6);
 }
 
 void TForm1::Label7Click(TObject*) {
-    TestFile = QStringLiteral("char.tst");
-    NewTest();
+    TitleClick(Label7);
 }
 
 void TForm1::Label8Click(TObject*) {
-    TestFile = QStringLiteral("golg.tst");
-    NewTest();
+    TitleClick(Label8);
 }
 
 void TForm1::Label9Click(TObject*) {
-    TestFile = QStringLiteral("dosug2.tst");
-    NewTest();
+    TitleClick(Label9);
 }
 
 void TForm1::Label16Click(TObject*) {
-    TestFile = QStringLiteral("jumor.tst");
+    TitleClick(Label16);
+}
+
+void TForm1::TitleClick(TObject* Sender) {
+    const auto title = std::find(titles_.begin(), titles_.end(), Sender);
+    if (title == titles_.end())
+        return;
+    TestFile = QString::fromUtf8(Catalogue[title - titles_.begin()].file);
     NewTest();
 }
 
@@ -313,7 +347,7 @@ void TForm1::N3Click(TObject*) {
                     "\n"
                     "Одними клавишами:\n"
                     "В списке тестов: ↓ и ↑ (или Tab и Shift+Tab) выбирают тест, Enter или пробел "
-                    "начинают его; цифры 1…9 и 0 сразу начинают тест с этим номером в списке.\n"
+                    "начинают его; %1.\n"
                     "На вопросе: 1, 2, 3 выбирают ответ; ↓ и ↑ (или Tab и Shift+Tab) "
                     "подсвечивают ответ, Enter или пробел выбирают подсвеченный; Backspace "
                     "возвращает к прошлому вопросу.\n"
@@ -322,7 +356,8 @@ void TForm1::N3Click(TObject*) {
                     "С программой экранного доступа первое нажатие Enter или пробела на вопросе "
                     "переходит к подсвеченному ответу, чтобы его было слышно, второе выбирает "
                     "его.\n"
-                    "Enter или Escape закрывают это окно."));
+                    "Enter или Escape закрывают это окно.")
+                    .arg(DigitKeysHelp()));
 }
 
 void TForm1::N7Click(TObject*) {
@@ -370,10 +405,6 @@ int Wrap(int index, int count) {
 
 } // namespace
 
-std::array<TLabel*, 10> TForm1::Titles() const {
-    return {Label1, Label2, Label9, Label6, Label4, Label8, Label5, Label7, Label3, Label16};
-}
-
 void TForm1::FormKeyDown(TObject*, int& Key, Qt::KeyboardModifiers Shift, bool Repeat) {
     if (Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return;
@@ -400,12 +431,15 @@ void TForm1::CatalogueKeyDown(int& Key, bool Repeat) {
     Key = 0;
     if (step) {
         MoveTitleUnderline(step);
-    } else if (!Repeat) {
-        TLabel* title = digit >= 0 ? Titles()[digit] : UnderlinedTitle();
-        if (title)
-            title->Click();
-        else
-            MoveTitleUnderline(1);
+    } else if (Repeat) {
+        return;
+    } else if (digit >= 0) {
+        if (digit < int(titles_.size()))
+            titles_[digit]->Click();
+    } else if (TLabel* title = UnderlinedTitle()) {
+        title->Click();
+    } else {
+        MoveTitleUnderline(1);
     }
 }
 
@@ -437,7 +471,7 @@ void TForm1::QuestionKeyDown(int& Key, bool Repeat) {
 }
 
 TLabel* TForm1::UnderlinedTitle() const {
-    for (TLabel* title : Titles()) {
+    for (TLabel* title : titles_) {
         if (FontStyle(*title) & fsUnderline)
             return title;
     }
@@ -446,14 +480,13 @@ TLabel* TForm1::UnderlinedTitle() const {
 
 // With no title underlined, the first title in either direction.
 void TForm1::MoveTitleUnderline(int step) {
-    const auto titles = Titles();
     int next = 0;
     if (TLabel* current = UnderlinedTitle()) {
-        const int at = int(std::find(titles.begin(), titles.end(), current) - titles.begin());
-        next = Wrap(at + step, int(titles.size()));
+        const int at = int(std::find(titles_.begin(), titles_.end(), current) - titles_.begin());
+        next = Wrap(at + step, int(titles_.size()));
         Label1MouseLeave(current);
     }
-    Label1MouseMove(titles[next], 0, 0);
+    Label1MouseMove(titles_[next], 0, 0);
 }
 
 TLabel* TForm1::LitAnswer() const {

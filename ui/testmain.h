@@ -7,8 +7,10 @@
 
 #include <QMenu>
 
-#include <array>
 #include <cstdint>
+#include <vector>
+
+struct CatalogueRow;
 
 // The main window: the catalogue of tests, the question panel and the result
 // view stacked over one another, a menu bar, and every handler and test operation.
@@ -35,6 +37,7 @@ public:
     TLabel* lbProgress;
     TLabel* lbBack;
 
+    // The titles the design names; Titles() holds every row of the catalogue.
     TLabel* Label1;
     TLabel* Label2;
     TLabel* Label9;
@@ -66,6 +69,9 @@ public:
     void Label8Click(TObject* Sender);
     void Label9Click(TObject* Sender);
     void Label16Click(TObject* Sender);
+    // Starts the test of the title clicked; the click of a title the design does
+    // not name.
+    void TitleClick(TObject* Sender);
     // Shared by all titles; they act on the sender only.
     void Label1MouseMove(TObject* Sender, int X, int Y);
     void Label1MouseLeave(TObject* Sender);
@@ -109,24 +115,27 @@ public:
     void TestResult();
     void SelectResult();
 
+    // The titles from top to bottom, one for each row of the catalogue.
+    const std::vector<TLabel*>& Titles() const { return titles_; }
+
 private:
     void CreateMenu();
     void CreateCatalogue();
     void CreateQuestionPanel();
     void CreateMemo();
     void CreateProgressStrip();
-    TLabel* AddTitle(int top, const QString& caption, void (TForm1::*click)(TObject*));
+    TLabel* AddTitle(const CatalogueRow& row);
     TLabel* AddQuestionLabel(const QRect& geometry, const QString& name, const QColor& color);
     void HighlightAnswer(TLabel* answer);
 
-    // The titles from top to bottom.
-    std::array<TLabel*, 10> Titles() const;
     void CatalogueKeyDown(int& Key, bool Repeat);
     void QuestionKeyDown(int& Key, bool Repeat);
     TLabel* UnderlinedTitle() const;
     void MoveTitleUnderline(int step);
     TLabel* LitAnswer() const;
     void MoveAnswerHighlight(int step);
+
+    std::vector<TLabel*> titles_;
 };
 
 extern TForm1* Form1;

@@ -4,6 +4,7 @@
 # command for each file, in its folder) and uninstall.nsh (a Delete for each, then
 # the folders deepest first), and prints the folder's size in kB.
 # Usage: filelists.sh STAGE OUTDIR
+# shellcheck disable=SC2016 # $INSTDIR is the installer's variable, written as it is
 set -euo pipefail
 stage=$(cd "$1" && pwd)
 out=$2

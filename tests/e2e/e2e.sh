@@ -16,6 +16,8 @@ scenario=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/xsession.sh
 source "$here/../../scripts/xsession.sh"
+# shellcheck source=../../scripts/geometry.sh
+source "$here/../../scripts/geometry.sh"
 artifacts=$PWD
 
 for tool in Xvfb xdotool import convert od awk; do
@@ -26,7 +28,7 @@ for tool in Xvfb xdotool import convert od awk; do
 done
 
 readonly screen_w=1024 screen_h=768
-readonly client_w=330 client_h=299
+geometry_load || { echo "FAIL [$scenario]: the window's geometry did not build" >&2; exit 1; }
 readonly title="Сборник психологических тестов"
 readonly box_title='^Тесты$'
 # Generous: the machine may be busy with other tests.
@@ -113,15 +115,16 @@ start_program() {
         wait $! || status=$?
         echo "$status" >"$tmp/status"
     ) >"$tmp/program.log" 2>&1 &
-    local deadline=$((SECONDS + patience))
     until [ -s "$tmp/pid" ]; do sleep 0.05; done
     app_pid=$(cat "$tmp/pid")
-    until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) &&
-        [ -n "$win" ]; do
-        [ ! -s "$tmp/status" ] || fail "the program ended at start with status $(cat "$tmp/status")"
-        [ $SECONDS -lt $deadline ] || fail "no window named \"$title\" within ${patience}s"
-        sleep 0.1
-    done
+    local found=0
+    xsession_window "$title" "$client_h" "$app_pid" || found=$?
+    if [ $found -eq 2 ]; then
+        wait_exit "its process ended"
+        fail "the program ended at start with status $exit_status"
+    fi
+    [ $found -eq 0 ] || fail "no window named \"$title\" within ${patience}s"
+    win=$xwin
     locate_window
 }
 
@@ -179,6 +182,7 @@ snap() {
 total=0 lime=0 silver=0 yellow=0 blue=0 black=0 light=0
 blue_x0=0 blue_y0=0 blue_x1=0 blue_row=0 blue_bands=''
 black_x0=0 black_y0=0 black_x1=0 black_y1=0
+# shellcheck disable=SC2034 # dark_x1: measured, read by no check yet
 green_lines=0 yellow_h=0 dark_x0=0 dark_x1=0 dark_bands=''
 grey=0 grey_x0=0 grey_x1=0
 measure() {
@@ -300,14 +304,12 @@ stays() {
 
 # ---------------------------------------------------------------- the three layers
 
-readonly title_tops=(13 38 64 90 116 141 167 193 219 245)
 readonly title_h=16
-readonly title_left=53
 
 # Clicks a catalogue title, 1..10.
 click_title() { click $((title_left + 30)) $((title_tops[$1 - 1] + title_h / 2)); }
 
-# Mostly light, with exactly the ten blue titles, each in its place.
+# Mostly light, with exactly the catalogue's blue titles, each in its place.
 catalogue_in_front() {
     measure 0 0 $client_w $client_h
     if [ $((light * 100)) -lt $((total * 80)) ]; then
@@ -326,15 +328,8 @@ catalogue_in_front() {
     done
 }
 
-readonly quest=(16 13 293 66)
-readonly answers=("16 92 293 40" "16 139 293 41" "16 186 293 41")
-# Point inside answer 1..3.
-answer_x() { echo 162; }
-answer_y() {
-    local r
-    read -r -a r <<<"${answers[$1 - 1]}"
-    echo $((r[1] + r[3] / 2))
-}
+# The middle of answer 1..3.
+answer_y() { echo "${answer_ys[$1 - 1]}"; }
 
 # The question panel, its question in yellow; with an argument, the question
 # takes that many lines (the fixtures tell questions apart by their length).
@@ -344,7 +339,7 @@ question_in_front() {
         seen="black pixels $black of $total (light $light)"
         return 1
     fi
-    measure "${quest[@]}"
+    measure "${question[@]}"
     # A line of the question's text is 13 px high.
     local lines=$(((yellow_h + 6) / 13))
     seen="question: yellow $yellow, $lines line(s) (${yellow_h} px high)"
@@ -461,13 +456,13 @@ scenario_layout() {
     wait_until "catalogue at start" catalogue_in_front
     measure 0 0 $client_w 36
     if [ "$blue_x0" -lt $title_left ] || [ "$blue_x0" -gt $((title_left + 3)) ] ||
-        [ "$blue_y0" -lt 13 ] || [ "$blue_y0" -gt 19 ]; then
-        fail "first title's text starts at $blue_x0,$blue_y0; expected about $title_left,13"
+        [ "$blue_y0" -lt "${title_tops[0]}" ] || [ "$blue_y0" -gt $((title_tops[0] + 6)) ]; then
+        fail "first title's text starts at $blue_x0,$blue_y0; expected about $title_left,${title_tops[0]}"
     fi
 
     step "titles underlined under the pointer"
     local i
-    for i in 1 10; do
+    for i in 1 "${#title_tops[@]}"; do
         point $((title_left + 30)) $((title_tops[i - 1] + title_h / 2))
         wait_until "title $i underlined under the pointer" title_underlined "$i" yes
         point 20 $((client_h - 10))
@@ -598,7 +593,7 @@ strip_shows() {
 # clicked again at once would be a double-click, which answers nothing.
 click_answer() {
     sleep 0.5
-    click "$(answer_x)" "$(answer_y "$1")"
+    click "$answer_x" "$(answer_y "$1")"
 }
 
 # Forwards, back twice and forwards again to the verdict: the answers taken back
@@ -645,7 +640,7 @@ scenario_menu() {
     step "\"Список тестов\" in the middle of a test"
     click_title 1
     wait_until "first question" question_in_front 2
-    click "$(answer_x)" "$(answer_y 1)"
+    click "$answer_x" "$(answer_y 1)"
     wait_until "second question" question_in_front 1
     to_catalogue
 
@@ -717,7 +712,7 @@ scenario_doubleclick() {
     step "double-click on answer 1 of question 1"
     click_title 1
     wait_until "first question" question_in_front 2
-    xdotool mousemove $((cx + $(answer_x))) $((cy + $(answer_y 1))) click --repeat 2 --delay 80 1
+    xdotool mousemove $((cx + answer_x)) $((cy + $(answer_y 1))) click --repeat 2 --delay 80 1
     wait_until "second question after a double-click" question_in_front 1
     stays "second question after a double-click" question_in_front 1
 

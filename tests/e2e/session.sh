@@ -13,6 +13,8 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/xsession.sh
 source "$here/../../scripts/xsession.sh"
+# shellcheck source=../../scripts/geometry.sh
+source "$here/../../scripts/geometry.sh"
 
 for tool in Xvfb xdotool import dbus-run-session strace awk; do
     if ! command -v "$tool" >/dev/null; then
@@ -22,7 +24,6 @@ for tool in Xvfb xdotool import dbus-run-session strace awk; do
 done
 
 readonly title="Сборник психологических тестов"
-readonly client_h=299
 readonly patience=20
 
 tmp=$(mktemp -d)
@@ -34,7 +35,7 @@ session_pid=
 # Processes started for the session that still run, by id.
 session_processes() {
     local entry
-    for entry in $(grep -lsF "$marker" /proc/[0-9]*/environ); do
+    { grep -lsF "$marker" /proc/[0-9]*/environ || true; } | while IFS= read -r entry; do
         entry=${entry#/proc/}
         echo "${entry%/environ}"
     done
@@ -56,9 +57,10 @@ fail() {
     exit 1
 }
 
+geometry_load || fail "the window's geometry did not build"
+
 # The session's home, temporary and runtime folders are the private ones.
 xsession_start "$private" || fail "Xvfb did not start"
-deadline=$((SECONDS + patience))
 mkdir -p "$tmp/run"
 cp -r "$here/data" "$tmp/run/data"
 questions=$(head -n 1 "$tmp/run/data/exin.tst" | tr -dc 0-9)
@@ -72,13 +74,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 ) >"$tmp/program.log" 2>&1 &
 session_pid=$!
 
-until win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
-    kill -0 "$session_pid" 2>/dev/null || fail "the program ended at start: $(cat "$tmp/program.log")"
-    [ $SECONDS -lt $deadline ] || fail "no window named \"$title\""
-    sleep 0.1
-done
+found=0
+xsession_window "$title" "$client_h" "$session_pid" || found=$?
+[ $found -ne 2 ] || fail "the program ended at start: $(cat "$tmp/program.log")"
+[ $found -eq 0 ] || fail "no window named \"$title\""
+win=$xwin
 eval "$(xdotool getwindowgeometry --shell "$win")"
-cx=$X cy=$((Y + HEIGHT - client_h))
 click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
 
 # Waits until the window shows pixels of the colour "r g b".
@@ -94,10 +95,10 @@ wait_colour() {
 
 echo "-- the first test to its verdict"
 wait_colour "0 0 255" "the catalogue's blue titles"
-click 83 21
+click "$title_x" "${title_ys[0]}"
 for _ in $(seq "$questions"); do
     wait_colour "255 255 0" "a yellow question"
-    click 162 112
+    click "$answer_x" "${answer_ys[0]}"
     sleep 0.3
 done
 wait_colour "0 255 0" "the lime verdict"

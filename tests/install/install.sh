@@ -21,8 +21,6 @@ fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 readonly app_id=org.example.psytests
 readonly title="Сборник психологических тестов"
-# Where the first title and the first two answers sit in the window's client area.
-readonly first_title=(83 21) answer_one=(162 112) answer_two=(162 159) client_h=299
 readonly patience=20
 
 for tool in Xvfb xdotool xprop import convert identify desktop-file-validate appstreamcli; do
@@ -34,6 +32,8 @@ done
 
 # shellcheck source=../../scripts/xsession.sh
 source "$source_dir/scripts/xsession.sh"
+# shellcheck source=../../scripts/geometry.sh
+source "$source_dir/scripts/geometry.sh"
 tmp=$(mktemp -d)
 app_pid=
 weston_pid=
@@ -131,13 +131,13 @@ if [ -z "$installed" ]; then
     prefix=$tmp/moved
 fi
 step "start the launcher from another folder"
+geometry_load || fail "the window's geometry did not build"
 mkdir "$tmp/elsewhere"
 xsession_start "$tmp" || fail "no X server"
-deadline=$((SECONDS + patience))
 
 (cd "$tmp/elsewhere" && exec "$prefix/bin/psytests") >"$tmp/program.log" 2>&1 &
 app_pid=$!
-xsession_window "$title" "$client_h" ||
+xsession_window "$title" "$client_h" "$app_pid" ||
     fail "no window named \"$title\" within ${patience}s: $(tail -n 5 "$tmp/program.log")"
 win=$xwin
 
@@ -154,14 +154,14 @@ click() { xsession_click "$@"; }
 step "play the first test to its verdict"
 xdotool mousemove 0 0
 wait_for "#0000FF"  # blue titles
-click "${first_title[@]}"
+click "$title_x" "${title_ys[0]}"
 wait_for "#FFFF00"  # a yellow question
 questions=$(head -n 1 "$prefix/share/psytests/data/exin.tst" | tr -dc 0-9)
 [ -n "$questions" ] || fail "the installed exin.tst does not start with its number of questions"
 # Answers 1 and 2 in turn: two quick clicks on one spot would be a double-click,
 # which answers once.
 for n in $(seq "$questions"); do
-    if [ $((n % 2)) -eq 1 ]; then click "${answer_one[@]}"; else click "${answer_two[@]}"; fi
+    if [ $((n % 2)) -eq 1 ]; then click "$answer_x" "${answer_ys[0]}"; else click "$answer_x" "${answer_ys[1]}"; fi
     sleep 0.05
 done
 xdotool mousemove 0 0

@@ -14,9 +14,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/xsession.sh"
 # shellcheck source=wine.sh
 source "$here/wine.sh"
+# shellcheck source=../../scripts/geometry.sh
+source "$here/../../scripts/geometry.sh"
 
 readonly title="Сборник психологических тестов"
-readonly client_h=299 patience=30
+readonly patience=30
 readonly key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\psytests'
 tmp=$(mktemp -d)
 cleanup() {
@@ -32,6 +34,7 @@ fail() {
 }
 step() { echo "-- $*"; }
 
+geometry_load || fail "the window's geometry did not build"
 xsession_start "$tmp" || fail "no X server"
 wine_start "$tmp" || fail "Wine did not start"
 folder="$WINEPREFIX/drive_c/Program Files/Psytests"
@@ -58,16 +61,15 @@ step "start from the shortcut and play the first test to its verdict"
 # folder, where the program finds data\.
 wine start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Тесты.lnk"
 xsession_window "$title" "$client_h" || fail "no window named \"$title\" within ${patience}s"
-win=$xwin
 wait_for() { xsession_wait_colours "$@" || fail "the window never showed $1${2:+ without $2}"; }
 click() { xsession_click "$@"; }
 wait_for "#0000FF" # blue titles: the catalogue
-click 83 21
+click "$title_x" "${title_ys[0]}"
 wait_for "#FFFF00" # a yellow question: data\ was found
 questions=$(head -n 1 "$folder/data/exin.tst" | tr -dc 0-9)
 for n in $(seq "$questions"); do
     # Answers 1 and 2 in turn: two quick clicks on one spot would be a double-click.
-    if [ $((n % 2)) -eq 1 ]; then click 162 112; else click 162 159; fi
+    if [ $((n % 2)) -eq 1 ]; then click "$answer_x" "${answer_ys[0]}"; else click "$answer_x" "${answer_ys[1]}"; fi
     sleep 0.1
 done
 xdotool mousemove 0 0

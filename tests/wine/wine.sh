@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts that run Windows builds under Wine. A fresh Wine prefix
 # per run, inside the run's own folder, made for the tests: the Windows Qt's and
@@ -25,7 +26,8 @@ wine_start() {
     if [ -n "$qt" ]; then
         local runtime
         runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-        export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+        WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+        export WINEPATH
     fi
     wine wineboot --init >"$folder/wineboot.log" 2>&1 || {
         cat "$folder/wineboot.log" >&2
