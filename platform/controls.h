@@ -113,8 +113,9 @@ public:
     // Puts the selected text on the clipboard; nothing when none is selected.
     void CopySelection() const;
 
-    // Room between the frame and the text, on every side.
-    static constexpr int TextMargin = 4;
+    // Room between the frame and the text, on every side: a line wrapped at the
+    // full width stays clear of the frame, as the question's texts do of the panel.
+    static constexpr int TextMargin = 10;
 
     // The names Qt's text views use, for code written against them.
     QString toPlainText() const { return Text(); }

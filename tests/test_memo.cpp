@@ -37,6 +37,7 @@ protected:
         edit.setFont(form.Memo->font());
         edit.setPalette(form.Memo->palette());
         edit.setReadOnly(true);
+        edit.document()->setDocumentMargin(TMemo::TextMargin);
         edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit.setLineWrapMode(c.verdictMode ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -117,15 +118,18 @@ TEST_F(MemoTest, DraggingSelectsAndCopiesWhatTheMouseCovered) {
     QWidget* view = form.Memo->viewport();
     QGuiApplication::clipboard()->clear();
     // From the left edge of the first line to the right edge of the second.
-    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, 8));
-    QTest::mouseMove(view, QPoint(view->width() - 2, 22));
-    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() - 2, 22));
+    const int line = form.Memo->fontMetrics().height();
+    const int first = TMemo::TextMargin + line / 2;
+    const int second = first + line;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, first));
+    QTest::mouseMove(view, QPoint(view->width() - 2, second));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() - 2, second));
     EXPECT_EQ(form.Memo->SelectedText(), QStringLiteral("Первая\nВторая"));
     QTest::keyClick(form.Memo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Первая\nВторая"));
 
     // A click without a drag selects nothing, and copying then leaves the clipboard alone.
-    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 8));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, first));
     EXPECT_EQ(form.Memo->SelectedText(), QString());
     QTest::keyClick(form.Memo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Первая\nВторая"));

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,20 @@ TEST_F(StripTest, AHugeCountIsDrawnWhole) {
     const Ink widest = InkOf(Strip());
     EXPECT_GT(widest.box.left(), form.lbBack->geometry().right() + 4);
     EXPECT_LT(widest.box.right(), ClientWidth - 16);
+}
+
+TEST_F(StripTest, TheStepBackSitsOnTheProgressLine) {
+    Start(CountingTest(3));
+    Click(form.lbOne);
+    ASSERT_FALSE(form.lbBack->isHidden());
+    const QImage strip = Strip();
+    const int split = form.lbBack->geometry().right() + 1;
+    const Ink back = InkOf(strip.copy(0, 0, split, strip.height()));
+    const Ink progress = InkOf(strip.copy(split, 0, strip.width() - split, strip.height()));
+    ASSERT_GT(back.count, 0);
+    ASSERT_GT(progress.count, 0);
+    // The capitals of «Назад» and «Вопрос» start on one row: one baseline.
+    EXPECT_EQ(back.box.top(), progress.box.top());
 }
 
 TEST_F(StripTest, TheProgressHasNoHoverAndTakesNoClick) {
@@ -394,11 +410,55 @@ TEST_F(StripTest, FOneAndTheMenuShowTheKeysOnEveryLayer) {
         EXPECT_EQ(box.text, boxes.Boxes()[0].text);
     }
     // Every key the window handles, by the name the user knows it by.
-    for (const char* key : {"↓", "↑", "Tab", "Shift+Tab", "Enter", "пробел", "1…9 и 0", "1, 2, 3",
-                            "Backspace", "Escape", "F1", "щёлкните", "«← Назад»"})
+    for (const char* key :
+         {"стрелки вниз и вверх", "Tab", "Shift+Tab", "Enter", "пробел", "1…9 и 0", "1, 2, 3",
+          "Backspace", "Escape", "F1", "щёлкните", "«Назад»"})
         EXPECT_TRUE(boxes.Boxes()[0].text.contains(QString::fromUtf8(key))) << key;
     EXPECT_EQ(Front(), form.pnTest) << "the test goes on";
     EXPECT_EQ(QuestIndex, 0);
+}
+
+// The ink of one character as drawn in a font, dark on light.
+QRect InkOfCharacter(const QFont& font, QChar c) {
+    QImage image(4 * QFontMetrics(font).height(), 4 * QFontMetrics(font).height(),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString(c));
+    }
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Arrows and other symbols are small in many fonts: in the window's they came out
+// as ticks one or two pixels across. Each the help names a key by must be
+// drawn at least a few pixels each way in the font of the box as shown.
+TEST_F(StripTest, HelpHasNoSymbolTooSmallToRead) {
+    form.N3->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    TMessageBox box(boxes.Boxes()[0]);
+    box.show();
+    QCoreApplication::processEvents();
+    QLabel* text = nullptr;
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (label->text() == box.Text())
+            text = label;
+    ASSERT_NE(text, nullptr);
+    for (QChar c : box.Text()) {
+        if (c.isLetterOrNumber() || c.isSpace() || c.isPunct())
+            continue;
+        const QRect ink = InkOfCharacter(text->font(), c);
+        EXPECT_GE(std::min(ink.width(), ink.height()), 3)
+            << "U+" << std::hex << c.unicode() << " drawn " << ink.width() << "x" << ink.height();
+    }
 }
 
 TEST_F(StripTest, AboutTellsTheNameVersionLicenceAndCaution) {

@@ -424,6 +424,21 @@ TEST_F(WindowTest, TheVerdictIsDrawnCentred) {
     EXPECT_LT(margins.top(), 20) << "from the top, as a text view starts";
 }
 
+// A word longer than a line breaks anywhere; of narrow letters, its lines are as
+// wide as lines get.
+TEST_F(WindowTest, TheWidestVerdictLineKeepsClearOfTheFrame) {
+    Start(TestLines({kScores}, {"100", QString(400, u'l')}));
+    Click(form.lbOne);
+    QCoreApplication::processEvents();
+    const QImage view = form.Memo->grab().toImage();
+    const QRect text = PixelsOf(view, clLime);
+    ASSERT_GT(text.height(), 2 * form.Memo->fontMetrics().height()) << "several full lines";
+    const QMargins margins = MarginsOf(text, form.Memo->contentsRect());
+    EXPECT_GE(margins.left(), 8);
+    EXPECT_GE(margins.right(), 8);
+    EXPECT_GE(margins.top(), 8);
+}
+
 TEST_F(WindowTest, TheRuleIsAGrooveAlongItsBottom) {
     const QImage panel = form.pnTest->grab().toImage();
     const QRect rule = form.Bevel1->geometry();

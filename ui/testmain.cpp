@@ -160,11 +160,13 @@ void TForm1::CreateProgressStrip() {
     lbProgress->SetAlignment(Qt::AlignCenter);
     lbProgress->setAttribute(Qt::WA_TransparentForMouseEvents);
     lbBack = new TLabel(pnTest, QStringLiteral("← Назад"));
-    lbBack->move(16, StripTop);
     lbBack->setFont(SansSerifFont(11));
+    // The strip's height and centring, as the progress has: both lines share a baseline.
+    lbBack->setGeometry(16, StripTop, lbBack->fontMetrics().horizontalAdvance(lbBack->Caption()),
+                        StripHeight);
+    lbBack->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetFontColor(*lbBack, clGray);
     lbBack->setCursor(Qt::PointingHandCursor);
-    lbBack->SetAutoSize(true);
     lbBack->OnClick = Bind<TNotifyEvent>(this, &TForm1::lbBackClick);
     lbBack->OnMouseMove = Bind<TMouseMoveEvent>(this, &TForm1::lbBackMouseMove);
     lbBack->OnMouseLeave = Bind<TNotifyEvent>(this, &TForm1::lbBackMouseLeave);
@@ -342,15 +344,15 @@ void TForm1::N4Click(TObject*) {
 void TForm1::N3Click(TObject*) {
     ShowTextBox(QStringLiteral("Клавиши"),
                 QStringLiteral(
-                    "Мышью: щёлкните название теста в списке, затем щёлкайте ответы. «← Назад» "
+                    "Мышью: щёлкните название теста в списке, затем щёлкайте ответы. «Назад» "
                     "под ответами возвращает к прошлому вопросу, чтобы ответить на него заново.\n"
                     "\n"
                     "Одними клавишами:\n"
-                    "В списке тестов: ↓ и ↑ (или Tab и Shift+Tab) выбирают тест, Enter или пробел "
-                    "начинают его; %1.\n"
-                    "На вопросе: 1, 2, 3 выбирают ответ; ↓ и ↑ (или Tab и Shift+Tab) "
-                    "подсвечивают ответ, Enter или пробел выбирают подсвеченный; Backspace "
-                    "возвращает к прошлому вопросу.\n"
+                    "В списке тестов: стрелки вниз и вверх (или Tab и Shift+Tab) выбирают тест, "
+                    "Enter или пробел начинают его; %1.\n"
+                    "На вопросе: 1, 2, 3 выбирают ответ; стрелки вниз и вверх (или Tab и "
+                    "Shift+Tab) подсвечивают ответ, Enter или пробел выбирают подсвеченный; "
+                    "Backspace возвращает к прошлому вопросу.\n"
                     "Везде: Escape открывает список тестов, F1 показывает эту справку.\n"
                     "\n"
                     "С программой экранного доступа первое нажатие Enter или пробела на вопросе "
