@@ -3,6 +3,7 @@
 # The installer under Wine, as Windows users meet it, in one prefix on a private
 # X server:
 #   - its manifest asks for no rights (asInvoker), the uninstaller's neither;
+#     its call that asks for them (starting itself again) works;
 #   - a silent install for the current user: the user's Programs folder, HKCU,
 #     the user's Start menu, nothing for all users;
 #   - a silent install for all users (/ALLUSERS): Program Files, HKLM, the
@@ -45,19 +46,28 @@ fail() {
     echo "FAIL [installs]: $*" >&2
     exit 1
 }
-step() { echo "-- $*"; }
+step() { echo "-- $* (at ${SECONDS}s)"; }
 
-# The older version: the same folder with one more Qt plugin, under 0.9.
-old_stage=$tmp/old/psytests-0.9
-mkdir -p "$tmp/old"
-cp -r "$stage" "$old_stage"
-mkdir -p "$old_stage/styles"
-cp "$stage/platforms/qwindows.dll" "$old_stage/styles/qwindowsvistastyle.dll"
-"$root/packaging/windows/installer.sh" "$old_stage" 0.9 "$tmp/old/setup-0.9.exe"
-makensis -V2 -DOUTFILE="$tmp/shortcut.exe" "$here/shortcut.nsi"
+# Built while Wine starts: the older version (the same folder with one more Qt
+# plugin, under 0.9; quickly compressed), the test's shortcut maker and the
+# installer's call that asks for rights.
+build_helpers() {
+    local old_stage=$tmp/old/psytests-0.9
+    mkdir -p "$tmp/old"
+    cp -r "$stage" "$old_stage"
+    mkdir -p "$old_stage/styles"
+    cp "$stage/platforms/qwindows.dll" "$old_stage/styles/qwindowsvistastyle.dll"
+    "$root/packaging/windows/installer.sh" "$old_stage" 0.9 "$tmp/old/setup-0.9.exe" \
+        -V1 -X"SetCompressor /FINAL zlib"
+    makensis -V2 -DOUTFILE="$tmp/shortcut.exe" "$here/shortcut.nsi"
+    makensis -V2 -DOUTFILE="$tmp/elevate.exe" -DNSH="$root/packaging/windows/elevate.nsh" "$here/elevate.nsi"
+}
+build_helpers >"$tmp/helpers.log" 2>&1 &
+helpers=$!
 
 xsession_start "$tmp" || fail "no X server"
 wine_start "$tmp" || fail "Wine did not start"
+wait $helpers || fail "the test's installers were not built: $(cat "$tmp/helpers.log")"
 c=$WINEPREFIX/drive_c
 user=$(cd "$c/users" && ls | grep -vx Public | head -n 1)
 user_dir=$c/users/$user/AppData/Local/Programs/Psytests
@@ -157,6 +167,11 @@ play_from_elsewhere() { # FOLDER: from the command line, then from a shortcut wi
 
 step "the installer and the uninstaller ask for no rights"
 [ "$(manifest_level "$setup")" = asInvoker ] || fail "the installer's manifest asks for $(manifest_level "$setup")"
+
+step "asking for rights: the installer's call starts a copy through runas and passes on its exit code"
+status=0
+wine "$tmp/elevate.exe" || status=$?
+[ $status -eq 42 ] || fail "the copy started with rights ended with $status, not 42"
 
 step "silent install for the current user"
 wine "$setup" /S
