@@ -102,7 +102,8 @@ LangString ^ClickUninstall ${LANG_RUSSIAN} "Нажмите кнопку «Уда
 
 ; Windows keeps the files of a running program open: every copy of the program
 ; started from the install folder is asked to close (after asking the user, when
-; not silent) and ended if it has not closed within five seconds.
+; not silent) and ended if it has not closed within five seconds. The question
+; names no button: Windows labels them in its own language.
 !macro CLOSE_RUNNING un
 Function ${un}CloseRunning
     Push $0
@@ -123,7 +124,7 @@ Function ${un}CloseRunning
             System::Call 'kernel32::QueryFullProcessImageNameW(p r1, i 0, w .r2, *i ${NSIS_MAX_STRLEN})'
             ${If} $2 == "$INSTDIR\psytests.exe"
                 ${If} $3 = 0
-                    MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "Программа «${PRODUCT}» сейчас открыта. Чтобы продолжить, её нужно закрыть.$\r$\n$\r$\nНажмите «ОК», чтобы закрыть программу, или «Отмена», чтобы прервать работу мастера." /SD IDOK IDOK agreed
+                    MessageBox MB_YESNO|MB_ICONQUESTION "Программа «${PRODUCT}» сейчас открыта. Закрыть её и продолжить?" /SD IDYES IDYES agreed
                     System::Call 'kernel32::CloseHandle(p r1)'
                     Abort
                     agreed:

@@ -16,8 +16,9 @@
 #     user's own file stays; installing the same version again repairs; the
 #     uninstaller then leaves only the user's file;
 #   - an interactive install and uninstall driven page by page, each page kept
-#     as a picture in PAGES_FOLDER (to be read for its Russian), with a desktop
-#     shortcut chosen and «Запустить программу» left ticked.
+#     as a picture in PAGES_FOLDER (to be read for its Russian): a desktop
+#     shortcut chosen, «Запустить программу» left ticked, and the uninstaller
+#     asking to close the program so started.
 # Usage: installs.sh SETUP.EXE RUNNABLE_FOLDER [PAGES_FOLDER]
 set -euo pipefail
 setup=$(realpath "$1")
@@ -40,12 +41,14 @@ cleanup() {
     xsession_stop
     rm -rf "$tmp"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 fail() {
     echo "FAIL [installs]: $*" >&2
     exit 1
 }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+set -E
+trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
 step() { echo "-- $* (at ${SECONDS}s)"; }
 
 # Built while Wine starts: the older version (the same folder with one more Qt
@@ -237,8 +240,13 @@ wizard_window() { # TITLE: waits for it; sets win_x win_y win_w win_h
     win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
 }
 page_shot=''
-page() { # TITLE NAME: waits for a new page to settle and keeps its picture as NAME.png
+page() { # TITLE NAME [READY...]: waits for READY (a command) to succeed and a new
+    # page to settle, and keeps its picture as NAME.png
     local deadline=$((SECONDS + patience)) a=$tmp/a.png b=$tmp/b.png
+    until [ $# -le 2 ] || "${@:3}" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || fail "not ready for $2: ${*:3}"
+        sleep 0.3
+    done
     wizard_window "$1"
     while :; do
         sleep 0.4
@@ -251,6 +259,21 @@ page() { # TITLE NAME: waits for a new page to settle and keeps its picture as N
     mkdir -p "$pages"
     cp "$b" "$pages/$2.png"
     page_shot=$pages/$2.png
+}
+message_box() { # TITLE NAME: a box over the wizard, of the same title; kept as NAME.png
+    local deadline=$((SECONDS + patience)) w X Y WIDTH HEIGHT SCREEN WINDOW
+    while :; do
+        for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$w")"
+            [ "$WIDTH" -lt "$win_w" ] && break 2
+        done
+        [ $SECONDS -lt $deadline ] || fail "no message box \"$1\""
+        sleep 0.2
+    done
+    sleep 0.5
+    import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$pages/$2.png"
+    # The first of the two buttons centred at its foot: «Да».
+    xdotool mousemove $((X + WIDTH / 2 - 45)) $((Y + HEIGHT - 20)) click 1
 }
 press() { xdotool mousemove $((win_x + $1)) $((win_y + $2)) click 1; }
 next() { press $((win_w - 142)) $((win_h - 21)); } # «Далее», «Установить», «Готово», «Удалить»
@@ -268,23 +291,20 @@ page "$wizard" 3-options-chosen
 next
 page "$wizard" 4-folder
 next
-page "$wizard" 5-finish
+page "$wizard" 5-finish entry HKCU
 next # «Запустить программу» is ticked
-play_to_verdict "started from the finish page"
+xsession_window "Сборник психологических тестов" 299 || fail "the finish page did not start the program"
 same_files "$user_dir"
 [ -f "$user_desktop" ] || fail "the desktop shortcut chosen was not made"
 
-step "interactive uninstall"
+step "interactive uninstall while the program runs"
 (cd "$elsewhere" && wine "$(on_c "$user_dir/uninstall.exe")" >/dev/null 2>&1 &)
 page "$unwizard" 6-uninstall
 next
-page "$unwizard" 7-uninstalled
+message_box "$unwizard" 7-close-the-program # «Да»: close it
+page "$unwizard" 8-uninstalled no_entry HKCU
+! program_running || fail "the uninstaller left the program open"
 next
-deadline=$((SECONDS + patience))
-until no_entry HKCU; do
-    [ $SECONDS -lt $deadline ] || fail "the interactive uninstall did not finish"
-    sleep 0.3
-done
 for left in "$user_dir" "$user_menu" "$user_desktop"; do
     [ ! -e "$left" ] || fail "left behind: $left"
 done
