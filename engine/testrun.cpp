@@ -2,6 +2,7 @@
 #include "engine/resultwalk.h"
 #include "engine/teststate.h"
 #include "platform/access.h"
+#include "platform/datafolder.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "ui/testmain.h"
@@ -26,7 +27,7 @@ void TForm1::NewTest() {
     Memo->SetAlignment(Qt::AlignLeft);
     Memo->SetWordWrap(false);
     Memo->Lines.Clear();
-    TestFile = QStringLiteral("data/") + TestFile;
+    TestFile = DataFolderPath() + TestFile;
     if (!FileExists(TestFile)) {
         ShowMessage(QStringLiteral("Файл с описанием теста не найден."));
         return;

@@ -8,7 +8,8 @@
 
 // The state of the test run, shared by the window's handlers.
 
-// The test's bare file name as set by the catalogue; NewTest turns it into "data/" + name.
+// The test's bare file name as set by the catalogue; NewTest puts the data folder
+// before it ("data/" when the current folder has one, see platform/datafolder.h).
 extern QString TestFile;
 extern int32_t QuestCount;
 extern int32_t AnswerCount;

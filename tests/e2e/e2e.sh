@@ -4,6 +4,7 @@
 # pointer and key events, and judges each step by the colours on the screen.
 # Usage: e2e.sh PROGRAM SCENARIO
 #   SCENARIO: layout | hover | verdicts | back | menu | boxes | doubleclick | wm | keys | files
+#             | elsewhere (a program with its tests beside it: the Windows build)
 # With E2E_WINE=1 the program is a Windows build, run under Wine in a fresh
 # prefix inside the run's folder.
 # Exit status 0 passed, 1 failed, 77 a tool is missing (the test is skipped).
@@ -103,7 +104,8 @@ win='' win_x=0 win_y=0 win_w=0 win_h=0 menu_h=0 cx=0 cy=0
 
 start_program() {
     mkdir "$tmp/run"
-    cp -r "$here/data" "$tmp/run/data"
+    # "elsewhere" starts the program in a folder with no data folder at all.
+    [ "$scenario" = elsewhere ] || cp -r "$here/data" "$tmp/run/data"
     # The subshell stays to record the exit status; app_pid is the program itself.
     (
         cd "$tmp/run"
@@ -808,6 +810,28 @@ scenario_files() {
     click_title 10
     close_box_by_enter "a folder in place of a file"
     wait_until "catalogue after the box for the folder" catalogue_in_front
+}
+
+# Started from a folder with no data folder, the program reads the tests shipped
+# beside it (the Windows runnable folder): the first test to a verdict.
+scenario_elsewhere() {
+    local shipped questions shown n
+    shipped=$(dirname "$program")/data/exin.tst
+    [ -f "$shipped" ] || fail "no tests beside the program: $shipped"
+    questions=$(sed -n 1p "$shipped" | tr -dc 0-9) shown=$(sed -n 2p "$shipped" | tr -dc 0-9)
+    wait_until "catalogue at start" catalogue_in_front
+    step "title 1 from a folder with no data: its questions, from beside the program"
+    click_title 1
+    for n in $(seq "$questions"); do
+        wait_until "question $n of the shipped test" answers_lit any "$shown"
+        click_answer 1
+    done
+    wait_until "the shipped test's verdict" verdict_shown
+}
+verdict_shown() {
+    measure 3 3 $((client_w - 6)) $((client_h - 6))
+    seen="black $black of $total, lime $lime, yellow $yellow"
+    [ $((black * 100)) -ge $((total * 80)) ] && [ "$lime" -gt 0 ] && [ "$yellow" -eq 0 ]
 }
 
 # ---------------------------------------------------------------- main

@@ -3,9 +3,10 @@
 # Installs a build into a temporary prefix and checks what a packager and a user
 # meet: every file inside the prefix (and inside DESTDIR), no path of the build
 # baked in, the tree still working once moved, the icons at their sizes, a valid
-# desktop entry and metadata, and the installed launcher, started from another
-# folder with a private home, playing a shipped test to its verdict on X11, and
-# showing its window on Wayland when weston is there to stand in for a desktop.
+# desktop entry and metadata, and the installed launcher and the program itself,
+# each started from another folder with a private home, playing a shipped test
+# to its verdict on X11, and the launcher showing its window on Wayland when
+# weston is there to stand in for a desktop.
 # Usage: install.sh BUILD_DIR
 #        install.sh --installed PREFIX   checks a tree already installed there,
 #                                        e.g. /usr after installing the package
@@ -130,43 +131,60 @@ if [ -z "$installed" ]; then
     mv "$prefix" "$tmp/moved"
     prefix=$tmp/moved
 fi
-step "start the launcher from another folder"
-mkdir "$tmp/elsewhere"
 xsession_start "$tmp" || fail "no X server"
-deadline=$((SECONDS + patience))
+wait_for() { xsession_wait_colours "$@" || fail "the window never showed $1${2:+ without $2}"; }
+click() { xsession_click "$@"; }
+questions=$(head -n 1 "$prefix/share/psytests/data/exin.tst" | tr -dc 0-9)
+[ -n "$questions" ] || fail "the installed exin.tst does not start with its number of questions"
 
-(cd "$tmp/elsewhere" && exec "$prefix/bin/psytests") >"$tmp/program.log" 2>&1 &
-app_pid=$!
-xsession_window "$title" "$client_h" ||
-    fail "no window named \"$title\" within ${patience}s: $(tail -n 5 "$tmp/program.log")"
-win=$xwin
+# Starts a program in a folder and plays the first test to its verdict: the
+# installed tests were found.
+play_from() {
+    local folder=$1 program=$2
+    (cd "$folder" && exec "$program") >"$tmp/program.log" 2>&1 &
+    app_pid=$!
+    xsession_window "$title" "$client_h" ||
+        fail "no window named \"$title\" within ${patience}s: $(tail -n 5 "$tmp/program.log")"
+    win=$xwin
+    xdotool mousemove 0 0
+    wait_for "#0000FF"  # blue titles
+    click "${first_title[@]}"
+    wait_for "#FFFF00"  # a yellow question
+    # Answers 1 and 2 in turn: two quick clicks on one spot would be a double-click,
+    # which answers once.
+    for n in $(seq "$questions"); do
+        if [ $((n % 2)) -eq 1 ]; then click "${answer_one[@]}"; else click "${answer_two[@]}"; fi
+        sleep 0.05
+    done
+    xdotool mousemove 0 0
+    wait_for "#00FF00 #000000" "#FFFF00"  # lime verdict on black, the question gone
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the verdict"
+}
+stop_program() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+
+# The launcher keeps to the installed tests even where the user's current folder
+# has a data folder of its own (here an empty one).
+step "the launcher from a folder with a data folder of its own plays the first test"
+mkdir -p "$tmp/elsewhere/data"
+play_from "$tmp/elsewhere" "$prefix/bin/psytests"
 
 step "the window carries the icon"
 icons=$(xprop -id "$win" _NET_WM_ICON)
 grep -q 'Icon ([0-9]* x [0-9]*)' <<<"$icons" || fail "the window has no icon"
+stop_program
 
-wait_for() { xsession_wait_colours "$@" || fail "the window never showed $1${2:+ without $2}"; }
-click() { xsession_click "$@"; }
-
-step "play the first test to its verdict"
-xdotool mousemove 0 0
-wait_for "#0000FF"  # blue titles
-click "${first_title[@]}"
-wait_for "#FFFF00"  # a yellow question
-questions=$(head -n 1 "$prefix/share/psytests/data/exin.tst" | tr -dc 0-9)
-[ -n "$questions" ] || fail "the installed exin.tst does not start with its number of questions"
-# Answers 1 and 2 in turn: two quick clicks on one spot would be a double-click,
-# which answers once.
-for n in $(seq "$questions"); do
-    if [ $((n % 2)) -eq 1 ]; then click "${answer_one[@]}"; else click "${answer_two[@]}"; fi
-    sleep 0.05
-done
-xdotool mousemove 0 0
-wait_for "#00FF00 #000000" "#FFFF00"  # lime verdict on black, the question gone
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the verdict"
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
-app_pid=
+# Started by its own path, not through the launcher, from a folder with no data
+# folder: the program finds the installed tests from its own place.
+step "the program from a folder without data plays the first test"
+program=$(find "$prefix/libexec" -path '*/psytests/psytests' -type f 2>/dev/null | head -n 1)
+[ -x "$program" ] || fail "no installed program under $prefix/libexec"
+mkdir "$tmp/bare"
+play_from "$tmp/bare" "$program"
+stop_program
 
 # A Wayland session with no X server: weston's headless backend stands in for
 # the compositor. Qt's protocol log shows the window the program asks for.

@@ -18,7 +18,7 @@ tests/wine/ctest.sh "$qt"
 
 step "The program from the runnable folder under Wine"
 # Two at a time: most of each is Wine starting up.
-scenarios=(layout verdicts back boxes keys files)
+scenarios=(layout verdicts back boxes keys files elsewhere)
 pids=()
 for scenario in "${scenarios[@]}"; do
     E2E_WINE=1 bash tests/e2e/e2e.sh "$stage/psytests.exe" "$scenario" &
