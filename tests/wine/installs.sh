@@ -123,7 +123,13 @@ uninstall_quietly() { # HIVE FOLDER: waits for the copy the uninstaller goes on 
     done
 }
 
-program_running() { pgrep -f 'psytests\.exe' >/dev/null; }
+program_running() { # in this prefix: other runs of Wine may run the program too
+    local pid
+    for pid in $(pgrep -f 'Psytests.psytests\.exe' || true); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
 
 # Everything that knows the program's window: where its titles and answers are,
 # its colours, how it is closed. Waits for it, plays the first test to its
@@ -211,6 +217,7 @@ check_entry HKCU "$user_dir" 0.9
 printf '1\n2\n' >"$user_dir/data/mine.tst"
 (cd "$user_dir" && wine "$(on_c "$user_dir/psytests.exe")" >/dev/null 2>&1 &)
 xsession_window "Сборник психологических тестов" 299 || fail "the older version did not start"
+program_running || fail "the older version's process was not found"
 wine "$setup" /S
 ! program_running || fail "the installer left the running program open"
 same_files "$user_dir" data/mine.tst
