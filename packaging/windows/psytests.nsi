@@ -188,11 +188,13 @@ Function .onInit
     ${If} $INSTDIR != ""
         StrCpy $OwnFolder 1
     ${EndIf}
-    ; An installation for all users that exists already is the default choice.
+    ; On the page, an installation for all users that exists already is the
+    ; default choice; silently, the current user is, unless /ALLUSERS is given.
     StrCpy $AllUsers 0
     ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
     ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $0 == ""
+    ${IfNot} ${Silent}
+    ${AndIf} $0 == ""
     ${AndIf} $1 != ""
         StrCpy $AllUsers 1
     ${EndIf}

@@ -72,7 +72,7 @@ xsession_start "$tmp" || fail "no X server"
 wine_start "$tmp" || fail "Wine did not start"
 wait $helpers || fail "the test's installers were not built: $(cat "$tmp/helpers.log")"
 c=$WINEPREFIX/drive_c
-user=$(cd "$c/users" && ls | grep -vx Public | head -n 1)
+user=$(find "$c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -n 1)
 user_dir=$c/users/$user/AppData/Local/Programs/Psytests
 user_menu=$c/users/$user/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/Тесты.lnk
 user_desktop=$c/users/$user/Desktop/Тесты.lnk
@@ -203,14 +203,16 @@ check_entry HKLM "$all_dir" 1.0
 [ -f "$all_menu" ] || fail "no shortcut «Тесты» in the common Start menu"
 play_from_elsewhere "$all_dir"
 
-step "silent uninstalls leave nothing"
+step "the silent uninstall for the current user leaves nothing and the other installation alone"
 uninstall_quietly HKCU "$user_dir"
-uninstall_quietly HKLM "$all_dir"
-for left in "$user_dir" "$all_dir" "$user_menu" "$all_menu"; do
+for left in "$user_dir" "$user_menu"; do
     [ ! -e "$left" ] || fail "left behind: $left"
 done
+same_files "$all_dir"
+check_entry HKLM "$all_dir" 1.0
 
 step "upgrade from 0.9 with a stale plugin while it runs"
+# With an installation for all users present, /S still installs for the user.
 wine "$tmp/old/setup-0.9.exe" /S
 check_entry HKCU "$user_dir" 0.9
 [ -f "$user_dir/styles/qwindowsvistastyle.dll" ] || fail "the older version lacks its extra file"
@@ -234,6 +236,13 @@ uninstall_quietly HKCU "$user_dir"
 [ "$(cd "$user_dir" && find . -type f)" = ./data/mine.tst ] ||
     fail "after uninstalling: $(cd "$user_dir" && find . | head)"
 rm -r "$user_dir"
+
+step "the silent uninstall for all users leaves nothing"
+same_files "$all_dir"
+uninstall_quietly HKLM "$all_dir"
+for left in "$all_dir" "$all_menu"; do
+    [ ! -e "$left" ] || fail "left behind: $left"
+done
 
 # The wizard's window: its buttons sit in the bottom right corner at fixed
 # distances from it.
