@@ -235,6 +235,7 @@ step "the uninstaller leaves only the user's file"
 uninstall_quietly HKCU "$user_dir"
 [ "$(cd "$user_dir" && find . -type f)" = ./data/mine.tst ] ||
     fail "after uninstalling: $(cd "$user_dir" && find . | head)"
+[ ! -e "$user_menu" ] || fail "the Start menu shortcut is left behind"
 rm -r "$user_dir"
 
 step "the silent uninstall for all users leaves nothing"
