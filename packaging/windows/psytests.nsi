@@ -44,7 +44,7 @@ VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1049 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}. MIT"
 
 Var AllUsers    ; 1: for all users
-Var WantDesktop     ; 1: a desktop shortcut
+Var WantDesktop ; 1: a desktop shortcut
 Var Elevated    ; 1: started again with rights after the choice was made
 Var OwnFolder   ; 1: the folder was given with /D=
 Var ModeAll
