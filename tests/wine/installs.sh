@@ -131,12 +131,16 @@ program_running() { # in this prefix: other runs of Wine may run the program too
     return 1
 }
 
-# Everything that knows the program's window: where its titles and answers are,
-# its colours, how it is closed. Waits for it, plays the first test to its
-# verdict and closes it with Alt+F4.
+# Everything that knows the program's window is in these two functions: its
+# title and client height, where its titles and answers are, its colours, how it
+# is closed. program_window waits for it (xsession_window's variables set);
+# play_to_verdict also plays the first test to its verdict and closes it with
+# Alt+F4.
+program_window() { xsession_window "Сборник психологических тестов" 299; }
+
 play_to_verdict() { # HOW (for the messages)
-    local title="Сборник психологических тестов" client_h=299 questions n deadline
-    xsession_window "$title" "$client_h" || fail "$1: no window named \"$title\" within ${patience}s"
+    local questions n deadline
+    program_window || fail "$1: no window of the program within ${patience}s"
     xsession_wait_colours "#0000FF" || fail "$1: no catalogue (blue titles)"
     xsession_click 83 21
     xsession_wait_colours "#FFFF00" || fail "$1: no question: data\\ was not found"
@@ -218,7 +222,7 @@ check_entry HKCU "$user_dir" 0.9
 [ -f "$user_dir/styles/qwindowsvistastyle.dll" ] || fail "the older version lacks its extra file"
 printf '1\n2\n' >"$user_dir/data/mine.tst"
 (cd "$user_dir" && wine "$(on_c "$user_dir/psytests.exe")" >/dev/null 2>&1 &)
-xsession_window "Сборник психологических тестов" 299 || fail "the older version did not start"
+program_window || fail "the older version did not start"
 program_running || fail "the older version's process was not found"
 wine "$setup" /S
 ! program_running || fail "the installer left the running program open"
@@ -310,7 +314,7 @@ page "$wizard" 4-folder
 next
 page "$wizard" 5-finish entry HKCU
 next # «Запустить программу» is ticked
-xsession_window "Сборник психологических тестов" 299 || fail "the finish page did not start the program"
+program_window || fail "the finish page did not start the program"
 same_files "$user_dir"
 [ -f "$user_desktop" ] || fail "the desktop shortcut chosen was not made"
 
