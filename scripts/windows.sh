@@ -26,14 +26,11 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.
 dist=$root/build/windows/dist
 name=psytests-$version
 rm -rf "$dist"
-mkdir -p "$dist/lists"
+mkdir -p "$dist"
 cmake --install build/windows --prefix "$dist/$name" >/dev/null
 x86_64-w64-mingw32-strip --strip-unneeded "$dist/$name"/*.exe "$dist/$name"/*.dll \
     "$dist/$name"/platforms/*.dll
-size_kb=$(packaging/windows/filelists.sh "$dist/$name" "$dist/lists")
-makensis -V2 -DVERSION="$version" -DSIZE_KB="$size_kb" -DLISTS="$dist/lists" \
-    -DICON="$root/packaging/icons/psytests.ico" -DOUTFILE="$dist/$name-setup.exe" \
-    packaging/windows/psytests.nsi
+packaging/windows/installer.sh "$dist/$name" "$version" "$dist/$name-setup.exe"
 (cd "$dist" && rm -f "$name-windows-x64.zip" && zip -qr -X "$name-windows-x64.zip" "$name")
 stat -c '%n %s' "$dist"/*.exe "$dist"/*.zip | awk '{ printf "%s  %d kB\n", $1, $2 / 1024 }'
 

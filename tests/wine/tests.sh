@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Every Windows test, under Wine: the unit, window and hostile-file tests; the
-# real program from the runnable folder, by mouse and by keys; the installer.
+# real program from the runnable folder, by mouse and by keys; the installer
+# (its pages are kept as pictures beside it, in installer-pages/).
 # Each part makes its own prefix and X server in a temporary folder and ends
 # every Wine process it started.
 # Usage: tests.sh QT_PREFIX RUNNABLE_FOLDER SETUP.EXE
@@ -30,4 +31,4 @@ done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
 step "The installer"
-tests/wine/installer.sh "$setup" "$stage"
+tests/wine/installs.sh "$setup" "$stage" "$(dirname "$setup")/installer-pages"
