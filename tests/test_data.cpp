@@ -43,8 +43,10 @@ bool MiddleOneOuterZeroAndTwo(const std::vector<int32_t>& scores) {
     return Sorted(scores) == std::vector<int32_t>{0, 1, 2} && scores[1] == 1;
 }
 
-bool OneAnswerTwoOthersZero(const std::vector<int32_t>& scores) {
-    return Sorted(scores) == std::vector<int32_t>{0, 0, 2};
+// One extreme 0, the middle course 1, the other extreme 2, in any answer order,
+// so that the total tells which way the reader leans.
+bool ZeroOneTwoInAnyOrder(const std::vector<int32_t>& scores) {
+    return Sorted(scores) == std::vector<int32_t>{0, 1, 2};
 }
 
 const WindowTextRoom& Room() {
@@ -161,22 +163,24 @@ INSTANTIATE_TEST_SUITE_P(
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"dosug.tst", &TForm1::Label2, MiddleOneOuterZeroAndTwo,
                     "the habit of stopping in time and recovering: switching off from duties, "
-                    "noticing tiredness early, resting without guilt."},
+                    "noticing tiredness early, making room for rest and taking it without guilt."},
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{"dosug2.tst", &TForm1::Label9, ZeroAndOneEitherWay,
-                    "how far free time is filled with pursuits the person chooses and that bring "
-                    "new experience, rather than with whatever comes along."},
+                    "how far free time is spent as the person chose and with absorption, rather "
+                    "than drifting by with whatever comes along."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"obs.tst", &TForm1::Label6, MiddleOneOuterZeroAndTwo,
                     "readiness and skill to start a contact with people, keep a conversation going "
                     "and keep in touch."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"optim.tst", &TForm1::Label4, MiddleOneOuterZeroAndTwo,
-                    "the habit of expecting good outcomes and of explaining failures as passing "
-                    "and particular."},
-        // Both extremes 0, the balanced answer 2, wherever it stands.
-        ShippedTest{"golg.tst", &TForm1::Label8, OneAnswerTwoOthersZero,
-                    "keeping to the middle between two opposite extremes in everyday matters."},
+                    "the habit of expecting good outcomes, for oneself and others, and of seeing "
+                    "failures as passing and particular and successes as lasting."},
+        // Cautious extreme 0, middle course 1, daring extreme 2, wherever each stands.
+        ShippedTest{"golg.tst", &TForm1::Label8, ZeroOneTwoInAnyOrder,
+                    "where a person stands between caution and readiness to take a chance in "
+                    "everyday matters, the golden mean lying between over-insurance and "
+                    "trusting to luck."},
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{
             "contr.tst", &TForm1::Label5, ZeroAndOneEitherWay,
@@ -188,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{
             "emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay,
-            "the ability to stay steady under pressure and to recover quickly after setbacks."},
+            "the ability to stay steady under pressure, criticism and small troubles, and to "
+            "recover quickly after setbacks."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{
             "jumor.tst", &TForm1::Label16, MiddleOneOuterZeroAndTwo,
