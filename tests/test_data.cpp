@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{"exin.tst", &TForm1::Label1, ZeroAndOneEitherWay,
-                    "where a person draws energy from: company and talk (extraversion) or time "
-                    "alone and inner reflection (introversion)."},
+                    "where a person draws energy from and how much company suits them: people, "
+                    "talk and bustle (extraversion) or solitude and quiet (introversion)."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"dosug.tst", &TForm1::Label2, MiddleOneOuterZeroAndTwo,
                     "the habit of stopping in time and recovering: switching off from duties, "
@@ -184,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{
             "contr.tst", &TForm1::Label5, ZeroAndOneEitherWay,
-            "the ability to hold back momentary impulses for the sake of one's own decisions."},
+            "the ability to hold back momentary impulses for the sake of one's own decisions, "
+            "in speech, in work and in pastimes."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"char.tst", &TForm1::Label7, MiddleOneOuterZeroAndTwo,
                     "how easy a person is to get along with: quick to forgive, tolerant of other "
-                    "people's ways, not fault-finding, ready to give way in small things."},
+                    "people's ways, not fault-finding over trifles, ready to give way in small "
+                    "things and to adapt."},
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{
             "emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay,
@@ -197,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{
             "jumor.tst", &TForm1::Label16, MiddleOneOuterZeroAndTwo,
-            "the tendency to notice and enjoy what is funny, to joke and to laugh at oneself."}),
+            "the tendency to notice and enjoy what is funny, to joke, and to take jokes about "
+            "oneself with a laugh."}),
     [](const testing::TestParamInfo<ShippedTest>& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
