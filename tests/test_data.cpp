@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{"contr.tst", &TForm1::Label5, ZeroAndOneEitherWay,
                     "the ability to act on one's own decisions rather than the impulse of the "
-                    "moment: holding one's tongue, resisting distractions, not putting things off "
-                    "and keeping resolutions."},
+                    "moment: holding back temper and words, resisting distractions, waiting "
+                    "patiently, not putting things off and keeping resolutions."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"char.tst", &TForm1::Label7, MiddleOneOuterZeroAndTwo,
                     "how easy a person is to get along with: quick to forgive, tolerant of other "
