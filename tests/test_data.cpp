@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "than drifting by with whatever comes along."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"obs.tst", &TForm1::Label6, MiddleOneOuterZeroAndTwo,
-                    "readiness and skill to start a contact with people, keep a conversation going "
-                    "and keep in touch."},
+                    "readiness to take the first step with people: to speak to strangers and "
+                    "newcomers, join a conversation, keep it going and keep in touch."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"optim.tst", &TForm1::Label4, MiddleOneOuterZeroAndTwo,
                     "the habit of expecting good outcomes, for oneself and others, and of seeing "
@@ -182,15 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "everyday matters, the golden mean lying between over-insurance and "
                     "trusting to luck."},
         // Every question scores 0 and 1, keyed either way.
-        ShippedTest{
-            "contr.tst", &TForm1::Label5, ZeroAndOneEitherWay,
-            "the ability to hold back momentary impulses for the sake of one's own decisions, "
-            "in speech, in work and in pastimes."},
+        ShippedTest{"contr.tst", &TForm1::Label5, ZeroAndOneEitherWay,
+                    "the ability to act on one's own decisions rather than the impulse of the "
+                    "moment: holding back temper and words, resisting distractions, waiting "
+                    "patiently, not putting things off and keeping resolutions."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"char.tst", &TForm1::Label7, MiddleOneOuterZeroAndTwo,
                     "how easy a person is to get along with: quick to forgive, tolerant of other "
                     "people's ways, not fault-finding over trifles, ready to give way in small "
-                    "things and to adapt."},
+                    "things and to adapt, and not taking a bad mood out on others."},
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{
             "emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay,
