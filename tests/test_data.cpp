@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "than drifting by with whatever comes along."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"obs.tst", &TForm1::Label6, MiddleOneOuterZeroAndTwo,
-                    "readiness to take the first step with people: to speak to strangers and "
-                    "newcomers, join a conversation, keep it going and keep in touch."},
+                    "readiness to take the first step with people: to speak to strangers, join "
+                    "a conversation, keep it going, suggest meeting and keep in touch."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"optim.tst", &TForm1::Label4, MiddleOneOuterZeroAndTwo,
                     "the habit of expecting good outcomes, for oneself and others, and of seeing "
