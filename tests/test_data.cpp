@@ -158,8 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{"exin.tst", &TForm1::Label1, ZeroAndOneEitherWay,
-                    "where a person draws energy from and how much company suits them: people, "
-                    "talk and bustle (extraversion) or solitude and quiet (introversion)."},
+                    "where a person draws energy from and how much stimulation suits them: people, "
+                    "talk, bustle and attention (extraversion) or solitude and quiet "
+                    "(introversion)."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"dosug.tst", &TForm1::Label2, MiddleOneOuterZeroAndTwo,
                     "the habit of stopping in time and recovering: switching off from duties, "
@@ -170,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "than drifting by with whatever comes along."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"obs.tst", &TForm1::Label6, MiddleOneOuterZeroAndTwo,
-                    "readiness to take the first step with people: to speak to strangers and "
-                    "newcomers, join a conversation, keep it going and keep in touch."},
+                    "readiness to take the first step with people: to speak to strangers, join "
+                    "a conversation, keep it going, suggest meeting and keep in touch."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"optim.tst", &TForm1::Label4, MiddleOneOuterZeroAndTwo,
                     "the habit of expecting good outcomes, for oneself and others, and of seeing "
@@ -188,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "patiently, not putting things off and keeping resolutions."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{"char.tst", &TForm1::Label7, MiddleOneOuterZeroAndTwo,
-                    "how easy a person is to get along with: quick to forgive, tolerant of other "
-                    "people's ways, not fault-finding over trifles, ready to give way in small "
-                    "things and to adapt, and not taking a bad mood out on others."},
+                    "how easy a person is to get along with: quick to forgive and make peace, "
+                    "tolerant of other people's ways and views, ready to give way in small "
+                    "things, to assume good intent and not to keep score."},
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{
             "emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay,
@@ -199,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{
             "jumor.tst", &TForm1::Label16, MiddleOneOuterZeroAndTwo,
-            "the tendency to notice and enjoy what is funny, to joke, and to take jokes about "
-            "oneself with a laugh."}),
+            "the tendency to notice and enjoy what is funny, to joke and tease kindly, to "
+            "take jokes about oneself with a laugh and to ease tension with humour."}),
     [](const testing::TestParamInfo<ShippedTest>& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
