@@ -45,8 +45,10 @@ bool MiddleOneOuterZeroAndTwo(const std::vector<int32_t>& scores) {
     return Sorted(scores) == std::vector<int32_t>{0, 1, 2} && scores[1] == 1;
 }
 
-bool OneAnswerTwoOthersZero(const std::vector<int32_t>& scores) {
-    return Sorted(scores) == std::vector<int32_t>{0, 0, 2};
+// One extreme 0, the middle course 1, the other extreme 2, in any answer order,
+// so that the total tells which way the reader leans.
+bool ZeroOneTwoInAnyOrder(const std::vector<int32_t>& scores) {
+    return Sorted(scores) == std::vector<int32_t>{0, 1, 2};
 }
 
 const WindowTextRoom& Room() {
@@ -166,40 +168,46 @@ TEST_P(ShippedDataTest, RunsInTheWindowFromLowestToHighestTotal) {
 const ShippedTest kShippedTests[] = {
     // Every question scores 0 and 1, keyed either way.
     {"exin.tst", ZeroAndOneEitherWay,
-     "where a person draws energy from: company and talk (extraversion) or time "
-     "alone and inner reflection (introversion)."},
+     "where a person draws energy from and how much stimulation suits them: people, talk, "
+     "bustle and attention (extraversion) or solitude and quiet (introversion)."},
     // 0/1/2 with the middle answer 1, keyed either way.
     {"dosug.tst", MiddleOneOuterZeroAndTwo,
-     "the habit of stopping in time and recovering: switching off from duties, "
-     "noticing tiredness early, resting without guilt."},
+     "the habit of stopping in time and recovering: switching off from duties, noticing "
+     "tiredness early, making room for rest and taking it without guilt."},
     // Every question scores 0 and 1, keyed either way.
     {"dosug2.tst", ZeroAndOneEitherWay,
-     "how far free time is filled with pursuits the person chooses and that bring "
-     "new experience, rather than with whatever comes along."},
+     "how far free time is spent as the person chose and with absorption, rather than "
+     "drifting by with whatever comes along."},
     // 0/1/2 with the middle answer 1, keyed either way.
     {"obs.tst", MiddleOneOuterZeroAndTwo,
-     "readiness and skill to start a contact with people, keep a conversation going "
-     "and keep in touch."},
+     "readiness to take the first step with people: to speak to strangers, join a "
+     "conversation, keep it going, suggest meeting and keep in touch."},
     // 0/1/2 with the middle answer 1, keyed either way.
     {"optim.tst", MiddleOneOuterZeroAndTwo,
-     "the habit of expecting good outcomes and of explaining failures as passing "
-     "and particular."},
-    // Both extremes 0, the balanced answer 2, wherever it stands.
-    {"golg.tst", OneAnswerTwoOthersZero,
-     "keeping to the middle between two opposite extremes in everyday matters."},
+     "the habit of expecting good outcomes, for oneself and others, and of seeing failures "
+     "as passing and particular and successes as lasting."},
+    // Cautious extreme 0, middle course 1, daring extreme 2, wherever each stands.
+    {"golg.tst", ZeroOneTwoInAnyOrder,
+     "where a person stands between caution and readiness to take a chance in everyday "
+     "matters, the golden mean lying between over-insurance and trusting to luck."},
     // Every question scores 0 and 1, keyed either way.
     {"contr.tst", ZeroAndOneEitherWay,
-     "the ability to hold back momentary impulses for the sake of one's own decisions."},
+     "the ability to act on one's own decisions rather than the impulse of the moment: "
+     "holding back temper and words, resisting distractions, waiting patiently, not putting "
+     "things off and keeping resolutions."},
     // 0/1/2 with the middle answer 1, keyed either way.
     {"char.tst", MiddleOneOuterZeroAndTwo,
-     "how easy a person is to get along with: quick to forgive, tolerant of other "
-     "people's ways, not fault-finding, ready to give way in small things."},
+     "how easy a person is to get along with: quick to forgive and make peace, tolerant of "
+     "other people's ways and views, ready to give way in small things, to assume good "
+     "intent and not to keep score."},
     // Every question scores 0 and 1, keyed either way.
     {"emoz.tst", ZeroAndOneEitherWay,
-     "the ability to stay steady under pressure and to recover quickly after setbacks."},
+     "the ability to stay steady under pressure, criticism, rudeness and other people's bad "
+     "moods, and to recover quickly after setbacks."},
     // 0/1/2 with the middle answer 1, keyed either way.
     {"jumor.tst", MiddleOneOuterZeroAndTwo,
-     "the tendency to notice and enjoy what is funny, to joke and to laugh at oneself."},
+     "the tendency to notice and enjoy what is funny, to joke and tease kindly, to take "
+     "jokes about oneself with a laugh and to ease tension with humour."},
 };
 
 // Every file in data/ has its title in the catalogue and its row above, and each
