@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/textroom.h"
 
-
 #include <algorithm>
 #include <cmath>
 
