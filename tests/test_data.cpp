@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Every question scores 0 and 1, keyed either way.
         ShippedTest{
             "emoz.tst", &TForm1::Label3, ZeroAndOneEitherWay,
-            "the ability to stay steady under pressure, criticism, rudeness and other people's "
-            "bad moods, and to recover quickly after setbacks."},
+            "the ability to stay steady under pressure, criticism, rudeness and sudden changes "
+            "of plan, and to recover quickly after setbacks."},
         // 0/1/2 with the middle answer 1, keyed either way.
         ShippedTest{
             "jumor.tst", &TForm1::Label16, MiddleOneOuterZeroAndTwo,
