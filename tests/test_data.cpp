@@ -202,8 +202,8 @@ const ShippedTest kShippedTests[] = {
      "intent and not to keep score."},
     // Every question scores 0 and 1, keyed either way.
     {"emoz.tst", ZeroAndOneEitherWay,
-     "the ability to stay steady under pressure, criticism, rudeness and other people's bad "
-     "moods, and to recover quickly after setbacks."},
+     "the ability to stay steady under pressure, criticism, rudeness and sudden changes of "
+     "plan, and to recover quickly after setbacks."},
     // 0/1/2 with the middle answer 1, keyed either way.
     {"jumor.tst", MiddleOneOuterZeroAndTwo,
      "the tendency to notice and enjoy what is funny, to joke and tease kindly, to take "
