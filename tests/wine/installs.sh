@@ -263,7 +263,10 @@ wizard_window() { # TITLE: waits for it; sets win_x win_y win_w win_h
     eval "$(xdotool getwindowgeometry --shell "$w")"
     win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
 }
-page_shot=''
+# Two pictures of one page: the licence's text box blinks its caret, so a few
+# pixels may differ.
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" -le 40 ] 2>/dev/null; }
+page_shot='' clicked_next=''
 page() { # TITLE NAME [READY...]: waits for READY (a command) to succeed and a new
     # page to settle, and keeps its picture as NAME.png
     local deadline=$((SECONDS + patience)) a=$tmp/a.png b=$tmp/b.png
@@ -271,14 +274,21 @@ page() { # TITLE NAME [READY...]: waits for READY (a command) to succeed and a n
         [ $SECONDS -lt $deadline ] || fail "not ready for $2: ${*:3}"
         sleep 0.3
     done
+    local again=$((SECONDS + 5))
     wizard_window "$1"
     while :; do
         sleep 0.4
         import -silent -window root -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage "$a"
         sleep 0.4
         import -silent -window root -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage "$b"
-        if cmp -s "$a" "$b" && ! { [ -n "$page_shot" ] && cmp -s "$b" "$page_shot"; }; then break; fi
+        if same_picture "$a" "$b" && ! { [ -n "$page_shot" ] && same_picture "$b" "$page_shot"; }; then break; fi
         [ $SECONDS -lt $deadline ] || fail "the page before $2 did not change"
+        # A click that came while the wizard was still settling can be lost (once
+        # in a clean run): the old page, unchanged for seconds, gets it again.
+        if [ "$clicked_next" = yes ] && [ $SECONDS -ge $again ] && same_picture "$b" "$page_shot"; then
+            next
+            again=$deadline
+        fi
     done
     mkdir -p "$pages"
     cp "$b" "$pages/$2.png"
@@ -298,10 +308,11 @@ message_box() { # TITLE NAME: a box over the wizard, of the same title; kept as 
     sleep 0.5
     import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$pages/$2.png"
     # The first of the two buttons centred at its foot: «Да».
+    clicked_next=''
     xdotool mousemove $((X + WIDTH / 2 - 45)) $((Y + HEIGHT - 20)) click 1
 }
-press() { xdotool mousemove $((win_x + $1)) $((win_y + $2)) click 1; }
-next() { press $((win_w - 142)) $((win_h - 21)); } # «Далее», «Установить», «Готово», «Удалить»
+press() { clicked_next=''; xdotool mousemove $((win_x + $1)) $((win_y + $2)) click 1; }
+next() { press $((win_w - 142)) $((win_h - 21)); clicked_next=yes; } # «Далее», «Установить», «Готово», «Удалить»
 
 step "interactive install, page by page (pictures in $pages)"
 (cd "$elsewhere" && wine "$setup" >/dev/null 2>&1 &)
