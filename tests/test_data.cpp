@@ -173,7 +173,7 @@ const ShippedTest kShippedTests[] = {
     // 0/1/2 with the middle answer 1, keyed either way.
     {"dosug.tst", MiddleOneOuterZeroAndTwo,
      "the habit of stopping in time and recovering: switching off from duties, noticing "
-     "tiredness early, making room for rest and taking it without guilt."},
+     "tiredness early, taking breaks, making room for rest and taking it without guilt."},
     // Every question scores 0 and 1, keyed either way.
     {"dosug2.tst", ZeroAndOneEitherWay,
      "how far free time is spent as the person chose and with absorption, rather than "
@@ -193,8 +193,8 @@ const ShippedTest kShippedTests[] = {
     // Every question scores 0 and 1, keyed either way.
     {"contr.tst", ZeroAndOneEitherWay,
      "the ability to act on one's own decisions rather than the impulse of the moment: "
-     "holding back temper and words, resisting distractions, waiting patiently, not putting "
-     "things off and keeping resolutions."},
+     "holding back temper and words, resisting distractions and temptations, waiting "
+     "patiently, not putting things off and keeping resolutions."},
     // 0/1/2 with the middle answer 1, keyed either way.
     {"char.tst", MiddleOneOuterZeroAndTwo,
      "how easy a person is to get along with: quick to forgive and make peace, tolerant of "
